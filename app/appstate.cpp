@@ -1,0 +1,6 @@
+#include "appstate.h"
+
+AppState& App() {
+    static AppState state;
+    return state;
+}
