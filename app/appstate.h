@@ -4,10 +4,10 @@
 
 // Program-wide state shared by the windows, the data module and the telephone code.
 struct AppState {
-    QString CurUserName;     // the logged-on operator
-    QString CurUserAuth;     // his rights string
+    QString CurUserName;  // the logged-on operator
+    QString CurUserAuth;  // his rights string
     bool CanModifyOrder = false;
-    QString DebugFlag;       // Korvane.ini [Logs] Write; "1" (trimmed) turns diagnostics on
+    QString DebugFlag;  // Korvane.ini [Logs] Write; "1" (trimmed) turns diagnostics on
     bool NewTelFlash = false;
     int QuitMenuWidth = 0;
 

@@ -26,7 +26,8 @@ QString ScriptedMessages::openFileName(const QString& caption, const QString&) {
     return name;
 }
 
-QString ScriptedMessages::saveFileName(const QString& caption, const QString& fileName, const QString& filter) {
+QString ScriptedMessages::saveFileName(const QString& caption, const QString& fileName,
+                                       const QString& filter) {
     return openFileName(caption + fileName, filter);
 }
 

@@ -1,0 +1,111 @@
+#include "data/databasesetup.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "data/schema/sqlite.h"
+#include "data/sqltext.h"
+
+namespace databasesetup {
+
+namespace {
+
+const Account accounts[] = {
+    {"admin", "系统管理员", "admin"},
+    {"Boss", "老板", "boss"},
+};
+
+bool run(sqlite3* db, const QString& sql, QString* error) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+    *error = QString::fromUtf8(message ? message : "unknown error") + QStringLiteral(" in: ") + sql;
+    sqlite3_free(message);
+    return false;
+}
+
+bool writeFile(const QString& path, const QByteArray& content, QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+        *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const Account* DefaultAccounts(int* count) {
+    *count = int(std::size(accounts));
+    return accounts;
+}
+
+bool CreateDatabase(const QString& databasePath, QString* error) {
+    if (QFileInfo::exists(databasePath)) {
+        *error = QStringLiteral("%1 exists already; it is left as it is").arg(databasePath);
+        return false;
+    }
+    if (!QDir().mkpath(QFileInfo(databasePath).absolutePath())) {
+        *error = QStringLiteral("cannot create the folder of %1").arg(databasePath);
+        return false;
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE,
+                        nullptr) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return false;
+    }
+    bool ok = run(db, QStringLiteral("PRAGMA journal_mode = WAL"), error) &&
+              run(db, QStringLiteral("PRAGMA synchronous = FULL"), error) &&
+              run(db, QStringLiteral("BEGIN"), error);
+    for (const QString& statement : schema::SqliteCreateStatements())
+        ok = ok && run(db, statement, error);
+    for (const Account& account : accounts)
+        ok = ok &&
+             run(db,
+                 QStringLiteral(
+                     "Insert Into UserInfo (UserName, UserDesc, LogonPwd, UserAuth) Values (%1, %2, %3, %4)")
+                     .arg(QuotedStr(QString::fromUtf8(account.userName)),
+                          QuotedStr(QString::fromUtf8(account.description)),
+                          QuotedStr(QString::fromUtf8(account.password)),
+                          QuotedStr(QLatin1String(FullRights))),
+                 error);
+    ok = ok && run(db, QStringLiteral("COMMIT"), error);
+    sqlite3_close(db);
+    if (!ok) {
+        // A half-made database would pass for a good one at the next start.
+        QFile::remove(databasePath);
+        QFile::remove(databasePath + QStringLiteral("-wal"));
+        QFile::remove(databasePath + QStringLiteral("-shm"));
+    }
+    return ok;
+}
+
+bool WriteOdbcFiles(const QString& directory, const QString& databasePath, QString* error) {
+    const QByteArray odbcinst =
+        "[SQLite3]\n"
+        "Description=SQLite 3 ODBC driver\n"
+        "Driver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n"
+        "Setup=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n"
+        "Threading=2\n";
+    const QByteArray odbc =
+        "[WaterDB]\n"
+        "Description=Korvane water shop database\n"
+        "Driver=SQLite3\n"
+        "Database=" +
+        QFile::encodeName(QFileInfo(databasePath).absoluteFilePath()) +
+        "\n"
+        "Timeout=5000\n"
+        "JournalMode=WAL\n"
+        "SyncPragma=FULL\n";
+    return writeFile(QDir(directory).filePath(QStringLiteral("odbcinst.ini")), odbcinst, error) &&
+           writeFile(QDir(directory).filePath(QStringLiteral("odbc.ini")), odbc, error);
+}
+
+}  // namespace databasesetup

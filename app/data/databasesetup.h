@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// Creating the embedded database and the ODBC files that name it.
+namespace databasesetup {
+
+struct Account {
+    const char* userName;
+    const char* description;
+    const char* password;
+};
+// The operator accounts of a new database; both have every right.
+const Account* DefaultAccounts(int* count);
+constexpr const char* FullRights = "111111;111;1111;11111111;11;";
+
+// Creates the SQLite database file with its tables and the default accounts, in WAL mode. Never
+// touches an existing file: returns false with a message instead.
+bool CreateDatabase(const QString& databasePath, QString* error);
+
+// Writes odbcinst.ini and odbc.ini into a directory so that the data source WaterDB names the
+// database file through the SQLite 3 ODBC driver.
+bool WriteOdbcFiles(const QString& directory, const QString& databasePath, QString* error);
+
+}  // namespace databasesetup

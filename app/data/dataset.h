@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+
+#include "data/money.h"
+
+enum class FieldKind { Text, Integer, Number, Money, Date, YesNo, LongText };
+
+struct Field {
+    QString name;
+    FieldKind kind = FieldKind::Text;
+    int size = 0;
+    QString displayLabel;
+    bool visible = true;
+    // How a grid shows the value; empty means the kind's default form.
+    std::function<QString(const QVariant&)> displayText;
+};
+
+// Told before and after a data set changes, so that a grid model can follow it.
+class DataSetListener {
+public:
+    virtual ~DataSetListener() = default;
+    virtual void dataSetAboutToChange() = 0;
+    virtual void dataSetChanged() = 0;
+};
+
+// A whole result held in memory: the rows of a query, or an in-memory table built from field
+// definitions. Values are null (invalid QVariant) or of the field kind's type: QString, qlonglong,
+// double, Money, QDateTime, bool.
+class DataSet {
+public:
+    using Row = QVector<QVariant>;
+
+    DataSet() = default;
+    explicit DataSet(QVector<Field> fields);
+
+    // Structure
+    int fieldCount() const { return fields_.size(); }
+    const Field& field(int index) const { return fields_.at(index); }
+    Field& field(int index) { return fields_[index]; }
+    // Field names compare without regard to case; -1 when absent.
+    int fieldIndex(const QString& name) const;
+    Field* findField(const QString& name);
+    const QVector<Field>& fields() const { return fields_; }
+    // Replaces fields and rows in one step (a query's result).
+    void assign(QVector<Field> fields, QVector<Row> rows);
+    void setFields(QVector<Field> fields);
+
+    // Rows
+    int recordCount() const { return rows_.size(); }
+    bool isEmpty() const { return rows_.isEmpty(); }
+    void clearRows();
+    int appendRow();
+    int appendRow(const Row& values);
+    void deleteRow(int row);
+    const Row& row(int index) const { return rows_.at(index); }
+
+    QVariant value(int row, int column) const;
+    QVariant value(int row, const QString& name) const;
+    void setValue(int row, int column, const QVariant& value);
+    void setValue(int row, const QString& name, const QVariant& value);
+
+    // Typed reads; a null or absent value gives the empty form (empty text, 0, false, null date).
+    QString text(int row, const QString& name) const;
+    Money money(int row, const QString& name) const;
+    double number(int row, const QString& name) const;
+    qlonglong integer(int row, const QString& name) const;
+    bool yesNo(int row, const QString& name) const;
+    QDateTime date(int row, const QString& name) const;
+
+    // What a grid shows in a cell: the field's display function, or the kind's default form.
+    QString displayText(int row, int column) const;
+
+    // First row whose field's text equals the given text; -1 when none.
+    int locate(const QString& name, const QString& text) const;
+    // Stable sort by one field; nulls sort first.
+    void sortBy(int column, bool ascending);
+    // Appends copies of the other set's rows at the given positions, field by field by name.
+    void copyRows(const DataSet& other, const QVector<int>& positions);
+
+    int currentRow() const { return currentRow_; }
+    void setCurrentRow(int row) { currentRow_ = row; }
+
+    void setListener(DataSetListener* listener) { listener_ = listener; }
+
+    // The canonical text of a value of a kind: money in shortest decimal form, dates as
+    // yyyy-MM-dd HH:mm:ss, yes/no as -1/0.
+    static QString valueText(const QVariant& value, FieldKind kind);
+    static QVariant convert(const QVariant& value, FieldKind kind);
+
+private:
+    class ChangeScope;
+    QVector<Field> fields_;
+    QVector<Row> rows_;
+    int currentRow_ = -1;
+    DataSetListener* listener_ = nullptr;
+};

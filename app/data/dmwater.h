@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "data/dataset.h"
+
+namespace odbc {
+class Environment;
+class Connection;
+}  // namespace odbc
+class SqlDialect;
+
+// The program's single door to the database: one ODBC connection to the data source WaterDB,
+// opened by the first statement and kept until exit. Every statement of every window runs through
+// OpenQuery or ExecSql; a rejected statement throws DatabaseError with the database's text.
+class TDMWater {
+public:
+    static constexpr const char* DataSourceName = "WaterDB";
+    static constexpr const char* Password = "kelpmoor";
+
+    TDMWater();
+    ~TDMWater();
+    TDMWater(const TDMWater&) = delete;
+    TDMWater& operator=(const TDMWater&) = delete;
+
+    // Runs a SELECT; the data set then holds exactly its rows.
+    void OpenQuery(DataSet& dataSet, const QString& sql);
+    // Runs any statement; a data set, when given, receives the rows.
+    void ExecSql(const QString& sql, DataSet* dataSet = nullptr);
+
+    // Transactions on the one connection; there is no nesting.
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool InTransaction() const { return inTransaction_; }
+
+    // Account operations; they write no trace. 0 ok, 1 no such user, 2 wrong password.
+    int CheckLogon(const QString& userName, const QString& password);
+    int ChangePassword(const QString& userName, const QString& oldPassword, const QString& newPassword);
+    int ResetPassword(const QString& userName, const QString& newPassword);
+    const DataSet& ADODSetComm() const { return accountRows_; }
+
+    bool isConnected() const;
+
+    // Statements as written, for tests that check exact statements. Off unless switched on.
+    void setStatementLogging(bool on) { logging_ = on; }
+    const QStringList& statementLog() const { return statementLog_; }
+    void clearStatementLog() { statementLog_.clear(); }
+
+private:
+    void connectIfNeeded();
+    void writeTrace(const QString& sql) const;
+    void execute(const QString& sql, DataSet* dataSet);
+    int findAccount(const QString& userName);
+
+    std::unique_ptr<odbc::Environment> env_;
+    std::unique_ptr<odbc::Connection> connection_;
+    std::unique_ptr<SqlDialect> dialect_;
+    DataSet accountRows_;
+    bool inTransaction_ = false;
+    bool logging_ = false;
+    QStringList statementLog_;
+};
+
+// The data module of the running program.
+TDMWater& DataModule();
+void SetDataModule(TDMWater* dataModule);

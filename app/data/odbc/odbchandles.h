@@ -1,0 +1,56 @@
+#pragma once
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <QByteArray>
+#include <QString>
+
+// Thin RAII owners of the driver manager's handles. Every failing call throws DatabaseError with
+// the diagnostic text the driver gave.
+namespace odbc {
+
+class Handle {
+public:
+    Handle(SQLSMALLINT type, SQLHANDLE parent);
+    ~Handle();
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    SQLHANDLE get() const { return handle_; }
+    SQLSMALLINT type() const { return type_; }
+
+private:
+    SQLSMALLINT type_;
+    SQLHANDLE handle_ = SQL_NULL_HANDLE;
+};
+
+// Throws DatabaseError carrying the handle's diagnostics when ret is not a success code.
+void check(SQLRETURN ret, const Handle& handle, const char* what);
+QString diagnostics(const Handle& handle);
+
+class Environment {
+public:
+    Environment();
+    const Handle& handle() const { return env_; }
+
+private:
+    Handle env_;
+};
+
+class Connection {
+public:
+    explicit Connection(const Environment& env);
+    ~Connection();
+    void connect(const QString& dsn, const QString& user, const QString& password);
+    bool isOpen() const { return open_; }
+    void setAutoCommit(bool on);
+    void endTransaction(bool commit);
+    const Handle& handle() const { return dbc_; }
+
+private:
+    Handle dbc_;
+    bool open_ = false;
+};
+
+}  // namespace odbc

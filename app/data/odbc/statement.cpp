@@ -1,0 +1,222 @@
+#include "data/odbc/statement.h"
+
+#include <vector>
+
+#include "data/schema/catalogue.h"
+#include "data/sqltext.h"
+
+namespace odbc {
+
+namespace {
+
+constexpr SQLULEN BlockRows = 256;
+constexpr SQLULEN MaxBoundText = 1024;
+
+FieldKind kindOfSqlType(SQLSMALLINT type) {
+    switch (type) {
+        case SQL_INTEGER:
+        case SQL_SMALLINT:
+        case SQL_TINYINT:
+        case SQL_BIGINT:
+        case SQL_BIT:
+            return FieldKind::Integer;
+        case SQL_DOUBLE:
+        case SQL_FLOAT:
+        case SQL_REAL:
+        case SQL_NUMERIC:
+        case SQL_DECIMAL:
+            return FieldKind::Number;
+        case SQL_TYPE_TIMESTAMP:
+        case SQL_TYPE_DATE:
+        case SQL_TIMESTAMP:
+        case SQL_DATE:
+            return FieldKind::Date;
+        case SQL_LONGVARCHAR:
+        case SQL_WLONGVARCHAR:
+            return FieldKind::LongText;
+        default:
+            return FieldKind::Text;
+    }
+}
+
+SQLSMALLINT cTypeOf(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::Integer:
+        case FieldKind::YesNo:
+            return SQL_C_SBIGINT;
+        case FieldKind::Number:
+        case FieldKind::Money:
+            return SQL_C_DOUBLE;
+        default:
+            return SQL_C_CHAR;
+    }
+}
+
+QVariant cellValue(FieldKind kind, const char* data, SQLLEN length) {
+    if (length == SQL_NULL_DATA)
+        return {};
+    switch (kind) {
+        case FieldKind::Integer:
+            return QVariant(qlonglong(*reinterpret_cast<const qint64*>(data)));
+        case FieldKind::YesNo:
+            return QVariant(*reinterpret_cast<const qint64*>(data) != 0);
+        case FieldKind::Number:
+            return QVariant(*reinterpret_cast<const double*>(data));
+        case FieldKind::Money:
+            return QVariant::fromValue(Money::fromDouble(*reinterpret_cast<const double*>(data)));
+        case FieldKind::Date: {
+            const QString text = QString::fromUtf8(data, int(length));
+            const QDateTime dt = ParseSqlDateTime(text);
+            return dt.isValid() ? QVariant(dt) : QVariant(text);
+        }
+        default:
+            return QVariant(QString::fromUtf8(data, int(length)));
+    }
+}
+
+}  // namespace
+
+struct Statement::ColumnInfo {
+    SQLSMALLINT cType = SQL_C_CHAR;
+    SQLLEN width = 0;
+    std::vector<char> buffer;
+    std::vector<SQLLEN> indicators;
+};
+
+Statement::Statement(const Connection& connection) : stmt_(SQL_HANDLE_STMT, connection.handle().get()) {}
+
+bool Statement::execute(const QByteArray& sql) {
+    sql_ = sql;
+    check(SQLExecDirect(stmt_.get(), reinterpret_cast<SQLCHAR*>(sql_.data()), SQL_NTS), stmt_,
+          "SQLExecDirect");
+    SQLSMALLINT count = 0;
+    check(SQLNumResultCols(stmt_.get(), &count), stmt_, "SQLNumResultCols");
+    return count > 0;
+}
+
+QVector<Field> Statement::describe(QVector<ColumnInfo>& columns) {
+    SQLSMALLINT count = 0;
+    check(SQLNumResultCols(stmt_.get(), &count), stmt_, "SQLNumResultCols");
+    QVector<Field> fields(count);
+    columns.resize(count);
+    for (SQLUSMALLINT i = 0; i < SQLUSMALLINT(count); ++i) {
+        SQLCHAR name[256];
+        SQLSMALLINT nameLength = 0, type = 0, decimals = 0, nullable = 0;
+        SQLULEN size = 0;
+        check(SQLDescribeCol(stmt_.get(), i + 1, name, sizeof name, &nameLength, &type, &size, &decimals,
+                             &nullable),
+              stmt_, "SQLDescribeCol");
+        Field& field = fields[i];
+        field.name = QString::fromUtf8(reinterpret_cast<const char*>(name));
+        int catalogueSize = 0;
+        if (!schema::KindOfColumn(field.name, &field.kind, &catalogueSize))
+            field.kind = kindOfSqlType(type);
+        field.size = catalogueSize > 0 ? catalogueSize : int(qMin<SQLULEN>(size, 65535));
+        ColumnInfo& column = columns[i];
+        column.cType = cTypeOf(field.kind);
+        if (column.cType == SQL_C_CHAR)
+            column.width = SQLLEN(qBound<SQLULEN>(64, (size + 1) * 3 + 1, MaxBoundText));
+        else
+            column.width = 8;
+    }
+    return fields;
+}
+
+bool Statement::readBound(const QVector<Field>& fields, QVector<ColumnInfo>& columns,
+                          QVector<DataSet::Row>& rows) {
+    SQLULEN fetched = 0;
+    check(SQLSetStmtAttr(stmt_.get(), SQL_ATTR_ROW_BIND_TYPE,
+                         reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0),
+          stmt_, "SQLSetStmtAttr");
+    check(SQLSetStmtAttr(stmt_.get(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(BlockRows), 0),
+          stmt_, "SQLSetStmtAttr");
+    check(SQLSetStmtAttr(stmt_.get(), SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0), stmt_, "SQLSetStmtAttr");
+    for (int i = 0; i < columns.size(); ++i) {
+        ColumnInfo& c = columns[i];
+        c.buffer.assign(size_t(c.width) * BlockRows, 0);
+        c.indicators.assign(BlockRows, 0);
+        check(SQLBindCol(stmt_.get(), SQLUSMALLINT(i + 1), c.cType, c.buffer.data(), c.width,
+                         c.indicators.data()),
+              stmt_, "SQLBindCol");
+    }
+    for (;;) {
+        const SQLRETURN ret = SQLFetchScroll(stmt_.get(), SQL_FETCH_NEXT, 0);
+        if (ret == SQL_NO_DATA)
+            break;
+        check(ret, stmt_, "SQLFetchScroll");
+        for (SQLULEN r = 0; r < fetched; ++r) {
+            DataSet::Row row(fields.size());
+            for (int i = 0; i < columns.size(); ++i) {
+                const ColumnInfo& c = columns[i];
+                const SQLLEN length = c.indicators[r];
+                const char* data = c.buffer.data() + r * size_t(c.width);
+                if (c.cType == SQL_C_CHAR && (length == SQL_NO_TOTAL || length >= c.width))
+                    return false;
+                row[i] = cellValue(fields[i].kind, data,
+                                   c.cType == SQL_C_CHAR ? length : (length == SQL_NULL_DATA ? length : 8));
+            }
+            rows.append(row);
+        }
+    }
+    return true;
+}
+
+void Statement::readByCell(const QVector<Field>& fields, QVector<DataSet::Row>& rows) {
+    for (;;) {
+        const SQLRETURN ret = SQLFetch(stmt_.get());
+        if (ret == SQL_NO_DATA)
+            break;
+        check(ret, stmt_, "SQLFetch");
+        DataSet::Row row(fields.size());
+        for (int i = 0; i < fields.size(); ++i) {
+            const SQLSMALLINT cType = cTypeOf(fields[i].kind);
+            SQLLEN length = 0;
+            if (cType != SQL_C_CHAR) {
+                char value[8];
+                check(SQLGetData(stmt_.get(), SQLUSMALLINT(i + 1), cType, value, sizeof value, &length),
+                      stmt_, "SQLGetData");
+                row[i] = cellValue(fields[i].kind, value, length);
+                continue;
+            }
+            QByteArray text;
+            char chunk[4096];
+            for (;;) {
+                const SQLRETURN r =
+                    SQLGetData(stmt_.get(), SQLUSMALLINT(i + 1), SQL_C_CHAR, chunk, sizeof chunk, &length);
+                if (r == SQL_NO_DATA)
+                    break;
+                check(r, stmt_, "SQLGetData");
+                if (length == SQL_NULL_DATA)
+                    break;
+                const bool more =
+                    r == SQL_SUCCESS_WITH_INFO && (length == SQL_NO_TOTAL || length >= SQLLEN(sizeof chunk));
+                text.append(chunk, more ? int(sizeof chunk - 1) : int(length));
+                if (!more)
+                    break;
+            }
+            row[i] = length == SQL_NULL_DATA ? QVariant()
+                                             : cellValue(fields[i].kind, text.constData(), text.size());
+        }
+        rows.append(row);
+    }
+}
+
+void Statement::readAll(DataSet& dataSet) {
+    QVector<ColumnInfo> columns;
+    QVector<Field> fields = describe(columns);
+    QVector<DataSet::Row> rows;
+    if (!readBound(fields, columns, rows)) {
+        // A text did not fit its buffer: run the statement again and read it cell by cell.
+        rows.clear();
+        SQLFreeStmt(stmt_.get(), SQL_CLOSE);
+        SQLFreeStmt(stmt_.get(), SQL_UNBIND);
+        SQLSetStmtAttr(stmt_.get(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+        SQLSetStmtAttr(stmt_.get(), SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+        check(SQLExecDirect(stmt_.get(), reinterpret_cast<SQLCHAR*>(sql_.data()), SQL_NTS), stmt_,
+              "SQLExecDirect");
+        readByCell(fields, rows);
+    }
+    dataSet.assign(std::move(fields), std::move(rows));
+}
+
+}  // namespace odbc

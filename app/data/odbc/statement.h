@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+
+#include "data/dataset.h"
+#include "data/odbc/odbchandles.h"
+
+namespace odbc {
+
+// One statement on a connection. Results are read whole into a DataSet with bound columns and
+// block fetches; a text longer than its bound buffer makes the statement run again and be read
+// cell by cell, so nothing is ever cut.
+class Statement {
+public:
+    explicit Statement(const Connection& connection);
+    // Runs the statement; true when it produced a result set.
+    bool execute(const QByteArray& sql);
+    void readAll(DataSet& dataSet);
+
+private:
+    struct ColumnInfo;
+    QVector<Field> describe(QVector<ColumnInfo>& columns);
+    bool readBound(const QVector<Field>& fields, QVector<ColumnInfo>& columns, QVector<DataSet::Row>& rows);
+    void readByCell(const QVector<Field>& fields, QVector<DataSet::Row>& rows);
+
+    Handle stmt_;
+    QByteArray sql_;
+};
+
+}  // namespace odbc

@@ -1,0 +1,172 @@
+#include "data/schema/catalogue.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace schema {
+
+namespace {
+constexpr FieldKind T = FieldKind::Text;
+constexpr FieldKind I = FieldKind::Integer;
+constexpr FieldKind N = FieldKind::Number;
+constexpr FieldKind M = FieldKind::Money;
+constexpr FieldKind D = FieldKind::Date;
+constexpr FieldKind B = FieldKind::YesNo;
+constexpr FieldKind L = FieldKind::LongText;
+}  // namespace
+
+const std::vector<Table>& Tables() {
+    static const std::vector<Table> tables = {
+        {"CustInfo",
+         {{"CustID", T, 14, false},
+          {"CustName", T, 50, false},
+          {"Region", T, 10, false},
+          {"CustType", T, 10, false},
+          {"IsVIP", B, 0, false},
+          {"CustAddr", T, 100, false},
+          {"SettleMode", T, 10, false},
+          {"RegisterDate", D, 0, false},
+          {"ContactName", T, 30, false},
+          {"ContactTel", T, 30, false},
+          {"OtherTels", L, 0, false},
+          {"DeliverFreq", N, 0, false},
+          {"WashFreq", N, 0, false},
+          {"LastDeliverDate", D, 0, false},
+          {"LastWashDate", D, 0, false},
+          {"RentBucketAmt", M, 0, false},
+          {"RentBucketCount", N, 0, false},
+          {"OweBucketCount", N, 0, false},
+          {"BucketAmt", M, 0, false},
+          {"TicketCount", N, 0, false},
+          {"ShipPrice", M, 0, false},
+          {"UnPayAmt", M, 0, false},
+          {"Memo", L, 0, false}},
+         {"CustID"}},
+        {"Orders",
+         {{"OrderID", I, 0, true},          {"OrderDate", D, 0, false},     {"OrderType", T, 10, false},
+          {"CustID", T, 14, false},         {"CustName", T, 50, false},     {"CustTel", T, 30, false},
+          {"CustAddr", T, 100, false},      {"ContactName", T, 30, false},  {"ProductName", T, 50, false},
+          {"Quantity", N, 0, false},        {"OnePrice", M, 0, false},      {"TotalPrice", M, 0, false},
+          {"BackBucketType", T, 50, false}, {"ReturnBuckets", N, 0, false}, {"OweBuckets", N, 0, false},
+          {"SettleStatus", T, 10, false},   {"SettleMode", T, 10, false},   {"DeliverName", T, 30, false},
+          {"IsWashMachine", B, 0, false},   {"ShipSalary", M, 0, false},    {"Memo", L, 0, false},
+          {"RentBuckets", N, 0, false},     {"RentAmount", M, 0, false},    {"SettleDate", D, 0, false},
+          {"CostID", I, 0, false}},
+         {"OrderID"}},
+        {"ProductInfo",
+         {{"ProductName", T, 50, false},
+          {"ProductType", T, 10, false},
+          {"OrderPrice", M, 0, false},
+          {"QuantityInStore", I, 0, false},
+          {"RefSellPrice", M, 0, false},
+          {"Memo", L, 0, false}},
+         {"ProductName", "ProductType"}},
+        {"CustProductInfo",
+         {{"CustID", T, 14, false},
+          {"ProductType", T, 10, false},
+          {"ProductName", T, 50, false},
+          {"Price", M, 0, false},
+          {"Memo", L, 0, false}},
+         {}},
+        {"CustMortInfo",
+         {{"CustID", T, 14, false},
+          {"MortType", T, 10, false},
+          {"MortName", T, 50, false},
+          {"Quantity", I, 0, false},
+          {"Price", M, 0, false},
+          {"Amount", M, 0, false},
+          {"Memo", L, 0, false}},
+         {"CustID", "MortType", "MortName"}},
+        {"CostInfo",
+         {{"CostID", I, 0, true},
+          {"CostDate", D, 0, false},
+          {"CostName", T, 50, false},
+          {"CostType", T, 10, false},
+          {"CostAmt", M, 0, false},
+          {"RealAmt", M, 0, false},
+          {"Memo", L, 0, false},
+          {"AgentName", T, 20, false},
+          {"MoneySrc", T, 10, false},
+          {"IsValid", B, 0, false}},
+         {"CostID"}},
+        {"CallInfo",
+         {{"CallTel", T, 30, false},
+          {"CallDate", T, 19, false},
+          {"CustID", T, 14, false},
+          {"CustName", T, 50, false},
+          {"CustAddr", T, 100, false},
+          {"SelfTel", T, 30, false},
+          {"Memo", L, 0, false},
+          {"HaveRegistered", B, 0, false}},
+         {"CallTel", "CallDate"}},
+        {"EmployeeInfo",
+         {{"EmployeeName", T, 30, false},
+          {"EmployeeID", T, 18, false},
+          {"Tel", T, 30, false},
+          {"Salary", M, 0, false},
+          {"Address", T, 100, false},
+          {"IsHealth", B, 0, false},
+          {"HireDate", D, 0, false},
+          {"Memo", L, 0, false}},
+         {"EmployeeName", "EmployeeID"}},
+        {"UserInfo",
+         {{"UserName", T, 20, false},
+          {"UserDesc", T, 50, false},
+          {"LogonPwd", T, 10, false},
+          {"UserAuth", T, 50, false},
+          {"SavedPwd", T, 10, false}},
+         {"UserName"}},
+        {"LogInfo",
+         {{"InfoDate", D, 0, false},
+          {"InfoUser", T, 20, false},
+          {"InfoText", T, 50, false},
+          {"InfoMemo", L, 0, false}},
+         {}},
+    };
+    return tables;
+}
+
+const Table* FindTable(const QString& name) {
+    for (const Table& table : Tables())
+        if (name.compare(QLatin1String(table.name), Qt::CaseInsensitive) == 0)
+            return &table;
+    return nullptr;
+}
+
+bool KindOfColumn(const QString& columnName, FieldKind* kind, int* size) {
+    // Column names mean the same in every table (Quantity is a whole number in both of its tables).
+    static const QHash<QString, const Column*> byName = [] {
+        QHash<QString, const Column*> map;
+        for (const Table& table : Tables())
+            for (const Column& column : table.columns)
+                if (!map.contains(QString::fromLatin1(column.name).toLower()))
+                    map.insert(QString::fromLatin1(column.name).toLower(), &column);
+        return map;
+    }();
+    static const QRegularExpression aggregate(
+        QStringLiteral(R"(^\s*(?:sum|max|min)\s*\(\s*(?:\w+\.)?(\w+)\s*\)\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString name = columnName.trimmed();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0 && !name.contains(QLatin1Char('(')))
+        name = name.mid(dot + 1);
+    const Column* column = byName.value(name.toLower());
+    bool isAggregate = false;
+    if (!column) {
+        const QRegularExpressionMatch m = aggregate.match(columnName);
+        if (m.hasMatch()) {
+            column = byName.value(m.captured(1).toLower());
+            isAggregate = true;
+        }
+    }
+    if (!column)
+        return false;
+    if (isAggregate && column->kind != FieldKind::Money && column->kind != FieldKind::Number &&
+        column->kind != FieldKind::Integer && column->kind != FieldKind::Date)
+        return false;
+    *kind = column->kind;
+    *size = column->size;
+    return true;
+}
+
+}  // namespace schema

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "data/dataset.h"
+
+// The shop's ten tables: columns in their stored order, their kinds and keys. The engine scripts
+// are generated from it, and the data module takes the kind of a query column from it, so that
+// money is known as money.
+namespace schema {
+
+struct Column {
+    const char* name;
+    FieldKind kind;
+    int size;         // text length limit; 0 for other kinds
+    bool autoNumber;  // assigned by the database on insert, never reused
+};
+
+struct Table {
+    const char* name;
+    std::vector<Column> columns;
+    std::vector<const char*> key;
+};
+
+const std::vector<Table>& Tables();
+const Table* FindTable(const QString& name);
+
+// The kind and size of a result column, looked up by its name; also understands Sum(x), Max(x)
+// and Min(x) of a known column. False when the name is unknown.
+bool KindOfColumn(const QString& columnName, FieldKind* kind, int* size);
+
+}  // namespace schema

@@ -1,0 +1,98 @@
+#include "data/schema/sqlite.h"
+
+#include "data/schema/catalogue.h"
+
+namespace schema {
+
+namespace {
+
+// Text compares without regard to letter case, as the desktop engine compares it. Numbers, money
+// and yes/no default to 0; yes/no is an INTEGER so that -1 reads back as -1.
+QString columnDefinition(const Column& column, bool soleKey) {
+    const QString name = QString::fromLatin1(column.name);
+    if (column.autoNumber)
+        return name + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+    QString definition;
+    switch (column.kind) {
+        case FieldKind::Text:
+            definition = QStringLiteral("%1 VARCHAR(%2) COLLATE NOCASE").arg(name).arg(column.size);
+            break;
+        case FieldKind::LongText:
+            definition = name + QStringLiteral(" TEXT COLLATE NOCASE");
+            break;
+        case FieldKind::Integer:
+        case FieldKind::YesNo:
+            definition = name + QStringLiteral(" INTEGER DEFAULT 0");
+            break;
+        case FieldKind::Number:
+            definition = name + QStringLiteral(" NUMERIC DEFAULT 0");
+            break;
+        case FieldKind::Money:
+            definition = name + QStringLiteral(" NUMERIC(19,4) DEFAULT 0");
+            break;
+        case FieldKind::Date:
+            definition = name + QStringLiteral(" DATETIME");
+            break;
+    }
+    if (soleKey)
+        definition += QStringLiteral(" PRIMARY KEY");
+    return definition;
+}
+
+// Money is kept at four decimals: 0.1 + 0.2 is stored as 0.3, so sums and comparisons with a
+// written value come out exact.
+QStringList moneyRounding(const Table& table) {
+    QStringList money;
+    for (const Column& column : table.columns)
+        if (column.kind == FieldKind::Money)
+            money << QString::fromLatin1(column.name);
+    if (money.isEmpty())
+        return {};
+    QStringList when, set;
+    for (const QString& m : money) {
+        when << QStringLiteral("NEW.%1 <> round(NEW.%1, 4)").arg(m);
+        set << QStringLiteral("%1 = round(%1, 4)").arg(m);
+    }
+    const QString name = QString::fromLatin1(table.name);
+    QStringList statements;
+    for (const char* event : {"INSERT", "UPDATE"}) {
+        statements << QStringLiteral(
+                          "CREATE TRIGGER %1_money_%2 AFTER %3 ON %1 WHEN %4 BEGIN UPDATE %1 SET %5 WHERE "
+                          "rowid = NEW.rowid; END")
+                          .arg(name, QString::fromLatin1(event).toLower(), QLatin1String(event),
+                               when.join(QLatin1String(" OR ")), set.join(QLatin1String(", ")));
+    }
+    return statements;
+}
+
+}  // namespace
+
+QStringList SqliteCreateStatements() {
+    QStringList statements;
+    for (const Table& table : Tables()) {
+        const bool soleKey = table.key.size() == 1;
+        QStringList parts;
+        for (const Column& column : table.columns)
+            parts << columnDefinition(column,
+                                      soleKey && !column.autoNumber &&
+                                          QLatin1String(column.name) == QLatin1String(table.key.front()));
+        if (table.key.size() > 1) {
+            QStringList key;
+            for (const char* k : table.key)
+                key << QString::fromLatin1(k);
+            parts << QStringLiteral("PRIMARY KEY (%1)").arg(key.join(QLatin1String(", ")));
+        }
+        statements << QStringLiteral("CREATE TABLE %1 (%2)")
+                          .arg(QLatin1String(table.name), parts.join(QLatin1String(", ")));
+        statements << moneyRounding(table);
+    }
+    statements << QStringLiteral("CREATE INDEX Orders_CustID ON Orders (CustID)")
+               << QStringLiteral("CREATE INDEX Orders_OrderDate ON Orders (OrderDate)")
+               << QStringLiteral("CREATE INDEX CallInfo_CallDate ON CallInfo (CallDate)")
+               << QStringLiteral("CREATE INDEX CustInfo_ContactTel ON CustInfo (ContactTel)")
+               << QStringLiteral("CREATE INDEX CostInfo_CostDate ON CostInfo (CostDate)")
+               << QStringLiteral("CREATE INDEX LogInfo_InfoDate ON LogInfo (InfoDate)");
+    return statements;
+}
+
+}  // namespace schema
