@@ -1,0 +1,317 @@
+#include "config/inifile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+enum class LineKind { Other, Section, Key };
+
+struct IniLine {
+    QByteArray raw;     // the line's bytes without its ending
+    QByteArray ending;  // "\r\n", "\n" or empty for a last line without one
+    LineKind kind = LineKind::Other;
+    QString name;  // section name as written between the brackets, or trimmed key
+    QString value;
+};
+
+struct ParsedIni {
+    std::vector<IniLine> lines;
+    QByteArray eol = "\r\n";  // the file's own line ending, used for lines we add
+};
+
+bool SameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+void Classify(IniLine& line, const QString& text) {
+    const QString trimmed = TrimBlanks(text);
+    if (trimmed.startsWith(QLatin1Char('['))) {
+        const qsizetype close = trimmed.indexOf(QLatin1Char(']'));
+        if (close > 0) {
+            line.kind = LineKind::Section;
+            line.name = trimmed.mid(1, close - 1);
+        }
+        return;
+    }
+    if (trimmed.startsWith(QLatin1Char(';')))
+        return;
+    const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return;
+    const QString key = TrimBlanks(trimmed.left(equals));
+    if (key.isEmpty())
+        return;
+    line.kind = LineKind::Key;
+    line.name = key;
+    line.value = TrimBlanks(trimmed.mid(equals + 1));
+}
+
+std::optional<ParsedIni> Load(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    ParsedIni parsed;
+    bool eolSeen = false;
+    QStringDecoder decoder("GBK");
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+        // '\n' never occurs inside a GBK character, so splitting the bytes is safe.
+        qsizetype newline = bytes.indexOf('\n', pos);
+        IniLine line;
+        if (newline < 0) {
+            line.raw = bytes.mid(pos);
+            pos = bytes.size();
+        } else {
+            const bool crlf = newline > pos && bytes.at(newline - 1) == '\r';
+            line.raw = bytes.mid(pos, newline - pos - (crlf ? 1 : 0));
+            line.ending = crlf ? QByteArray("\r\n") : QByteArray("\n");
+            if (!eolSeen) {
+                parsed.eol = line.ending;
+                eolSeen = true;
+            }
+            pos = newline + 1;
+        }
+        decoder.resetState();
+        Classify(line, decoder.decode(line.raw));
+        parsed.lines.push_back(std::move(line));
+    }
+    return parsed;
+}
+
+// Index of the first header naming the section, or -1.
+qsizetype FindSection(const ParsedIni& ini, const QString& section) {
+    for (size_t i = 0; i < ini.lines.size(); ++i) {
+        const IniLine& line = ini.lines[i];
+        if (line.kind == LineKind::Section && SameName(line.name, section))
+            return static_cast<qsizetype>(i);
+    }
+    return -1;
+}
+
+// One past the last line belonging to the section whose header is at `header`.
+qsizetype SectionEnd(const ParsedIni& ini, qsizetype header) {
+    qsizetype i = header + 1;
+    while (i < static_cast<qsizetype>(ini.lines.size()) && ini.lines[i].kind != LineKind::Section)
+        ++i;
+    return i;
+}
+
+qsizetype FindKey(const ParsedIni& ini, qsizetype header, const QString& key) {
+    const qsizetype end = SectionEnd(ini, header);
+    for (qsizetype i = header + 1; i < end; ++i) {
+        const IniLine& line = ini.lines[i];
+        if (line.kind == LineKind::Key && SameName(line.name, key))
+            return i;
+    }
+    return -1;
+}
+
+// Every non-ASCII character takes two bytes in GBK; the cut never splits one.
+QString CutToMaxBytes(const QString& value) {
+    if (value.size() * 2 <= IniFile::MaxValueBytes)
+        return value;
+    int bytes = 0;
+    qsizetype chars = 0;
+    for (const QChar ch : value) {
+        const int width = ch.unicode() < 0x80 ? 1 : 2;
+        if (bytes + width > IniFile::MaxValueBytes)
+            break;
+        bytes += width;
+        ++chars;
+    }
+    return value.left(chars);
+}
+
+std::optional<QByteArray> EncodeGbk(const QString& text) {
+    QStringEncoder encoder("GBK");
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError())
+        return std::nullopt;
+    return bytes;
+}
+
+bool HasLineBreak(const QString& text) {
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+// A line break or a misplaced bracket would let a value become a section or key of its own.
+bool StorableNames(const QString& section, const QString& key) {
+    const QString trimmedKey = TrimBlanks(key);
+    if (HasLineBreak(section) || section.contains(QLatin1Char(']')))
+        return false;
+    if (trimmedKey.isEmpty() || HasLineBreak(trimmedKey) || trimmedKey.contains(QLatin1Char('=')))
+        return false;
+    return !trimmedKey.startsWith(QLatin1Char('[')) && !trimmedKey.startsWith(QLatin1Char(';'));
+}
+
+bool Save(const QString& path, const ParsedIni& ini) {
+    QByteArray bytes;
+    for (const IniLine& line : ini.lines) {
+        bytes += line.raw;
+        bytes += line.ending;
+    }
+    // Written beside the original and renamed over it, so a failure never leaves half a file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void InsertLine(ParsedIni& ini, qsizetype at, QByteArray raw) {
+    if (at > 0 && ini.lines[at - 1].ending.isEmpty())
+        ini.lines[at - 1].ending = ini.eol;
+    IniLine line;
+    line.raw = std::move(raw);
+    line.ending = ini.eol;
+    ini.lines.insert(ini.lines.begin() + at, std::move(line));
+}
+
+bool IsBlank(const IniLine& line) {
+    return line.raw.trimmed().isEmpty();
+}
+
+}  // namespace
+
+QString TrimBlanks(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first).unicode() <= ' ')
+        ++first;
+    while (last > first && text.at(last - 1).unicode() <= ' ')
+        --last;
+    return text.mid(first, last - first);
+}
+
+IniFile::IniFile(QString path) : path_(std::move(path)) {}
+
+bool IniFile::exists() const {
+    return QFileInfo(path_).isFile();
+}
+
+QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const {
+    const auto ini = Load(path_);
+    if (!ini)
+        return defaultValue;
+    const qsizetype header = FindSection(*ini, section);
+    if (header < 0)
+        return defaultValue;
+    const qsizetype at = FindKey(*ini, header, TrimBlanks(key));
+    if (at < 0)
+        return defaultValue;
+    return CutToMaxBytes(ini->lines[at].value);
+}
+
+int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
+    bool ok = false;
+    const int value = readString(section, key).toInt(&ok, 10);
+    return ok ? value : defaultValue;
+}
+
+bool IniFile::readBool(const QString& section, const QString& key, bool defaultValue) const {
+    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+QStringList IniFile::sections() const {
+    QStringList names;
+    const auto ini = Load(path_);
+    if (!ini)
+        return names;
+    for (const IniLine& line : ini->lines) {
+        if (line.kind == LineKind::Section && !names.contains(line.name, Qt::CaseInsensitive))
+            names << line.name;
+    }
+    return names;
+}
+
+QStringList IniFile::keys(const QString& section) const {
+    QStringList names;
+    for (const IniEntry& entry : entries(section))
+        names << entry.key;
+    return names;
+}
+
+QList<IniEntry> IniFile::entries(const QString& section) const {
+    QList<IniEntry> result;
+    const auto ini = Load(path_);
+    if (!ini)
+        return result;
+    const qsizetype header = FindSection(*ini, section);
+    if (header < 0)
+        return result;
+    QStringList seen;
+    const qsizetype end = SectionEnd(*ini, header);
+    for (qsizetype i = header + 1; i < end; ++i) {
+        const IniLine& line = ini->lines[i];
+        // A repeated key reads as its first occurrence everywhere.
+        if (line.kind != LineKind::Key || seen.contains(line.name, Qt::CaseInsensitive))
+            continue;
+        seen << line.name;
+        result.append({line.name, CutToMaxBytes(line.value)});
+    }
+    return result;
+}
+
+bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    if (!StorableNames(section, key) || HasLineBreak(value))
+        return false;
+    auto ini = Load(path_);
+    if (!ini)
+        return false;
+    const QString trimmedKey = TrimBlanks(key);
+    const qsizetype header = FindSection(*ini, section);
+    const qsizetype at = header < 0 ? -1 : FindKey(*ini, header, trimmedKey);
+    const QString keyText = at < 0 ? trimmedKey : ini->lines[at].name;
+    const auto keyLine = EncodeGbk(keyText + QLatin1Char('=') + value);
+    if (!keyLine)
+        return false;
+
+    if (at >= 0) {
+        ini->lines[at].raw = *keyLine;
+    } else if (header >= 0) {
+        qsizetype insertAt = SectionEnd(*ini, header);
+        while (insertAt > header + 1 && IsBlank(ini->lines[insertAt - 1]))
+            --insertAt;
+        InsertLine(*ini, insertAt, *keyLine);
+    } else {
+        const auto headerLine = EncodeGbk(QLatin1Char('[') + section + QLatin1Char(']'));
+        if (!headerLine)
+            return false;
+        InsertLine(*ini, static_cast<qsizetype>(ini->lines.size()), *headerLine);
+        InsertLine(*ini, static_cast<qsizetype>(ini->lines.size()), *keyLine);
+    }
+    return Save(path_, *ini);
+}
+
+bool IniFile::writeInteger(const QString& section, const QString& key, int value) {
+    return writeString(section, key, QString::number(value));
+}
+
+bool IniFile::writeBool(const QString& section, const QString& key, bool value) {
+    return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool IniFile::deleteKey(const QString& section, const QString& key) {
+    auto ini = Load(path_);
+    if (!ini)
+        return false;
+    const qsizetype header = FindSection(*ini, section);
+    const qsizetype at = header < 0 ? -1 : FindKey(*ini, header, TrimBlanks(key));
+    if (at < 0)
+        return true;
+    ini->lines.erase(ini->lines.begin() + at);
+    return Save(path_, *ini);
+}
