@@ -11,6 +11,10 @@
 enum class FieldKind { Text, Integer, Number, Money, Date, YesNo, LongText };
 
 struct Field {
+    Field() = default;
+    Field(QString fieldName, FieldKind fieldKind = FieldKind::Text, int fieldSize = 0)
+        : name(std::move(fieldName)), kind(fieldKind), size(fieldSize) {}
+
     QString name;
     FieldKind kind = FieldKind::Text;
     int size = 0;

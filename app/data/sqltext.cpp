@@ -47,8 +47,7 @@ QDateTime ParseSqlDateTime(const QString& text) {
     QString t = text.trimmed();
     t.replace(QLatin1Char('/'), QLatin1Char('-'));
     t.replace(QLatin1Char('T'), QLatin1Char(' '));
-    for (const char* format :
-         {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
+    for (const char* format : {"yyyy-M-d H:mm:ss", "yyyy-M-d H:mm:ss.zzz", "yyyy-M-d H:mm", "yyyy-M-d"}) {
         const QDateTime dt = QDateTime::fromString(t, QLatin1String(format));
         if (dt.isValid())
             return dt;

@@ -1,0 +1,263 @@
+#include <QFile>
+#include <QStringDecoder>
+#include <QtTest>
+
+#include "appstate.h"
+#include "clock.h"
+#include "data/databaseerror.h"
+#include "data/sqltext.h"
+#include "testdatabase.h"
+
+class TestDataModule : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        App() = AppState();
+        SetClock(QDateTime(QDate(2026, 12, 12), QTime(9, 30, 0)));
+    }
+
+    void connectionOpensWithFirstStatement() {
+        TestDatabase db;
+        QVERIFY(!db.dm().isConnected());
+        QCOMPARE(db.count("UserInfo"), 2);
+        QVERIFY(db.dm().isConnected());
+    }
+
+    void wholeRowInsertsLandInStoredOrder() {
+        TestDatabase db;
+        db.dm().ExecSql(
+            "Insert Into CustInfo Values ('C01', '张三', '01', '02', -1, '北京路1号', '3', '2026-01-02 "
+            "08:00:00', '李四', "
+            "'13800138000', ';010-1', 7, 30, #2026/12/01#, #2026/11/01#, 20.5, 2, 1, 50, 10, 1.5, 12.25, "
+            "'备注')");
+        db.dm().ExecSql("Insert Into LogInfo Values ('2026-12-12 09:30:00', 'admin', '登录系统', '')");
+        db.dm().ExecSql("Insert Into ProductInfo Values ('纯净水', '1', 8, 100, 12.5, '')");
+        db.dm().ExecSql(
+            "Insert Into EmployeeInfo Values ('王五', '110101199001011234', '139', 3000, '西街', -1, "
+            "'2025-05-01 00:00:00', '')");
+        DataSet c;
+        db.dm().OpenQuery(c, "Select * from CustInfo");
+        QCOMPARE(c.fieldCount(), 23);
+        QCOMPARE(c.text(0, "CustName"), QString("张三"));
+        QCOMPARE(c.yesNo(0, "IsVIP"), true);
+        QCOMPARE(c.text(0, "ContactTel"), QString("13800138000"));
+        QCOMPARE(c.date(0, "LastDeliverDate").date(), QDate(2026, 12, 1));
+        QCOMPARE(c.money(0, "RentBucketAmt"), Money::fromUnits(205000));
+        QCOMPARE(c.field(c.fieldIndex("UnPayAmt")).kind, FieldKind::Money);
+        QCOMPARE(c.money(0, "UnPayAmt").toString(), QString("12.25"));
+        QCOMPARE(c.text(0, "Memo"), QString("备注"));
+        QCOMPARE(db.scalar("Select InfoText from LogInfo"), QString("登录系统"));
+        QCOMPARE(db.scalar("Select QuantityInStore from ProductInfo"), QString("100"));
+        QCOMPARE(db.scalar("Select IsHealth from EmployeeInfo"), QString("-1"));
+    }
+
+    void numericColumnsDefaultToZero() {
+        TestDatabase db;
+        db.dm().ExecSql(
+            "Insert into CustInfo (CustID, CustName, CustAddr, ContactTel, ContactName) Values ('C9', 'n', "
+            "'a', 't', 'c')");
+        db.dm().ExecSql(
+            "Insert into ProductInfo (ProductType, ProductName, QuantityInStore) Values ('1', 'w', 3)");
+        db.dm().ExecSql("Insert into CallInfo (CallTel, CallDate) Values ('1', '2026-12-12 09:00:00')");
+        DataSet c;
+        db.dm().OpenQuery(c, "Select * from CustInfo");
+        for (const char* counter : {"IsVIP", "DeliverFreq", "WashFreq", "RentBucketAmt", "RentBucketCount",
+                                    "OweBucketCount", "BucketAmt", "TicketCount", "ShipPrice", "UnPayAmt"})
+            QVERIFY2(c.text(0, counter) == "0", counter);
+        db.dm().ExecSql("Update CustInfo set UnPayAmt = UnPayAmt + 12.5 where CustID = 'C9'");
+        QCOMPARE(db.scalar("Select UnPayAmt from CustInfo"), QString("12.5"));
+        QCOMPARE(db.scalar("Select OrderPrice from ProductInfo"), QString("0"));
+        QCOMPARE(db.scalar("Select HaveRegistered from CallInfo"), QString("0"));
+    }
+
+    void moneySumsAndComparisonsAreExact() {
+        TestDatabase db;
+        db.dm().ExecSql("Insert into CustInfo (CustID) Values ('M')");
+        db.dm().ExecSql("Update CustInfo set UnPayAmt = UnPayAmt + 0.1 where CustID = 'M'");
+        db.dm().ExecSql("Update CustInfo set UnPayAmt = UnPayAmt + 0.2 where CustID = 'M'");
+        QCOMPARE(db.scalar("Select CustID from CustInfo where UnPayAmt = 0.3"), QString("M"));
+        db.dm().ExecSql("Update CustInfo set UnPayAmt = UnPayAmt - 0.3 where CustID = 'M'");
+        QCOMPARE(db.scalar("Select CustID from CustInfo where UnPayAmt = 0"), QString("M"));
+        for (const char* price : {"0.1", "0.2", "'0.7'"})
+            db.dm().ExecSql(
+                QString("Insert into Orders (OrderType, TotalPrice) Values ('1', %1)").arg(price));
+        DataSet sum;
+        db.dm().OpenQuery(sum, "Select Sum(TotalPrice) from Orders");
+        QCOMPARE(sum.field(0).kind, FieldKind::Money);
+        QCOMPARE(sum.value(0, 0).value<Money>(), Money::fromUnits(10000));
+    }
+
+    void textComparesWithoutLetterCase() {
+        TestDatabase db;
+        db.dm().ExecSql("Insert into CustInfo (CustID, CustName) Values ('ab1', 'Water Co')");
+        QCOMPARE(db.scalar("Select CustName from CustInfo where CustID = 'AB1'"), QString("Water Co"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 db.dm().ExecSql("Insert into CustInfo (CustID) Values ('AB1')"));
+    }
+
+    void autoNumbersAreNeverReused() {
+        TestDatabase db;
+        db.dm().ExecSql("Insert into Orders (OrderType) Values ('1')");
+        db.dm().ExecSql("Insert into Orders (OrderType) Values ('1')");
+        QCOMPARE(db.scalar("Select Max(OrderID) from Orders"), QString("2"));
+        db.dm().ExecSql("Delete from Orders where OrderID = 2");
+        db.dm().ExecSql("Insert into Orders (OrderType) Values ('1')");
+        QCOMPARE(db.scalar("Select Max(OrderID) from Orders"), QString("3"));
+    }
+
+    void longAndChineseTextsRoundTrip() {
+        TestDatabase db;
+        const QString memo = QString("送水").repeated(1500) + "'end";
+        db.dm().ExecSql("Insert into CustInfo (CustID, Memo) Values ('L', " + QuotedStr(memo) + ")");
+        QCOMPARE(db.scalar("Select Memo from CustInfo where CustID = 'L'"), memo);
+        QCOMPARE(db.scalar("Select CustID from CustInfo where Memo like '%送水%'"), QString("L"));
+    }
+
+    void rejectedStatementCarriesTheDatabaseText() {
+        TestDatabase db;
+        try {
+            db.dm().ExecSql("Select * from NoSuchTable");
+            QFAIL("no error raised");
+        } catch (const DatabaseError& e) {
+            QVERIFY2(e.text().contains("no such table: NoSuchTable"), qPrintable(e.text()));
+        }
+    }
+
+    void rollbackUndoesAndCommitKeeps() {
+        TestDatabase db;
+        db.dm().BeginTrans();
+        db.dm().ExecSql("Insert into CustInfo (CustID) Values ('R')");
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db.dm().ExecSql("Insert into Nowhere Values (1)"));
+        db.dm().RollbackTrans();
+        QCOMPARE(db.count("CustInfo"), 0);
+        db.dm().BeginTrans();
+        db.dm().ExecSql("Insert into CustInfo (CustID) Values ('K')");
+        db.dm().CommitTrans();
+        QVERIFY(!db.dm().InTransaction());
+        TDMWater other;
+        DataSet rows;
+        other.OpenQuery(rows, "Select CustID from CustInfo");
+        QCOMPARE(rows.recordCount(), 1);
+    }
+
+    void dateBoundsHoldTheWholeDay() {
+        TestDatabase db;
+        db.dm().ExecSql("Insert into Orders (OrderDate, OrderType) Values ('2006-03-05 23:59:59', '1')");
+        db.dm().ExecSql("Insert into Orders (OrderDate, OrderType) Values ('2006-03-06 00:00:00', '2')");
+        db.dm().ExecSql("Insert into CallInfo (CallTel, CallDate) Values ('1', '2006-03-05 23:59:59')");
+        QCOMPARE(
+            db.scalar(
+                "Select OrderType from Orders where OrderDate >= #2006/03/05# and OrderDate < #2006/03/06#"),
+            QString("1"));
+        QCOMPARE(db.scalar("Select Count(*) AS N from Orders where OrderDate >=#2006-03-05#"), QString("2"));
+        QCOMPARE(
+            db.scalar(
+                "Select CallTel from CallInfo where CallDate >= '2006-03-05' and CallDate < '2006-03-06'"),
+            QString("1"));
+        db.dm().ExecSql("Update Orders set SettleDate = #2006/3/7# where OrderType = '1'");
+        QCOMPARE(db.scalar("Select SettleDate from Orders where OrderType = '1'"),
+                 QString("2006-03-07 00:00:00"));
+    }
+
+    void overdueSubtractionCountsDays() {
+        TestDatabase db;
+        db.dm().ExecSql(
+            "Insert into CustInfo (CustID, DeliverFreq, LastDeliverDate) Values ('due', 7, #2026/12/04#)");
+        db.dm().ExecSql(
+            "Insert into CustInfo (CustID, DeliverFreq, LastDeliverDate) Values ('fresh', 7, #2026/12/10#)");
+        db.dm().ExecSql("Insert into CustInfo (CustID, DeliverFreq) Values ('never', 7)");
+        DataSet rows;
+        db.dm().OpenQuery(
+            rows, "Select * from CustInfo where (#2026-12-12#- LastDeliverDate ) >= (DeliverFreq + 1)");
+        QCOMPARE(rows.recordCount(), 1);
+        QCOMPARE(rows.text(0, "CustID"), QString("due"));
+    }
+
+    void traceFollowsSwitchAndFile_data() {
+        QTest::addColumn<QString>("writeFlag");
+        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<bool>("traced");
+        QTest::newRow("on, file") << " 1 " << true << true;
+        QTest::newRow("on, no file") << "1" << false << false;
+        QTest::newRow("off, file") << "" << true << false;
+        QTest::newRow("word, file") << "yes" << true << false;
+    }
+    void traceFollowsSwitchAndFile() {
+        QFETCH(QString, writeFlag);
+        QFETCH(bool, fileExists);
+        QFETCH(bool, traced);
+        TestDatabase db;
+        App().DebugFlag = writeFlag;
+        const QString path = db.appDir() + "/temp.txt";
+        if (fileExists)
+            db.writeFile("temp.txt", "");
+        db.dm().ExecSql("Insert into LogInfo Values ('2026-12-12 09:30:00', '管理员', '登录系统', '')");
+        db.dm().CheckLogon("admin", "admin");
+        QCOMPARE(QFile::exists(path), fileExists);
+        if (!fileExists)
+            return;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QStringDecoder("GBK").decode(file.readAll());
+        const QString expected =
+            "2026-12-12 09:30:00  Sql is: Insert into LogInfo Values ('2026-12-12 09:30:00', '管理员', "
+            "'登录系统', '')\n";
+        QCOMPARE(text, traced ? expected : QString());
+    }
+
+    void unwritableTraceStopsTheStatement() {
+        TestDatabase db;
+        App().DebugFlag = "1";
+        // A folder of that name exists but cannot take a line, whatever the rights of the user.
+        QVERIFY(QDir(db.appDir()).mkdir("temp.txt"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 db.dm().ExecSql("Insert into CustInfo (CustID) Values ('T')"));
+        App().DebugFlag.clear();
+        QCOMPARE(db.count("CustInfo"), 0);
+    }
+
+    void checkLogonCodes_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("code");
+        QTest::newRow("exact") << "admin"
+                               << "admin" << 0;
+        QTest::newRow("blanks around both") << "  admin "
+                                            << " admin  " << 0;
+        QTest::newRow("name in other case") << "ADMIN"
+                                            << "admin" << 0;
+        QTest::newRow("password in other case") << "admin"
+                                                << "ADMIN" << 2;
+        QTest::newRow("wrong password") << "Boss"
+                                        << "admin" << 2;
+        QTest::newRow("no such user") << "nobody"
+                                      << "x" << 1;
+        QTest::newRow("quote in name") << "o'neil"
+                                       << "x" << 1;
+    }
+    void checkLogonCodes() {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(int, code);
+        TestDatabase db;
+        QCOMPARE(db.dm().CheckLogon(user, password), code);
+        QCOMPARE(App().CurUserAuth, code == 0 ? QString("111111;111;1111;11111111;11;") : QString());
+    }
+
+    void passwordsChangeWithTheUnspacedStatement() {
+        TestDatabase db;
+        db.dm().setStatementLogging(true);
+        QCOMPARE(db.dm().ChangePassword("Boss", "wrong", "x"), 2);
+        QCOMPARE(db.dm().ChangePassword(" Boss ", " boss ", " n1 "), 0);
+        QCOMPARE(db.dm().statementLog().last(),
+                 QString("Update UserInfo Set LogonPwd = 'n1'Where UserName = 'Boss'"));
+        QCOMPARE(db.dm().CheckLogon("Boss", "n1"), 0);
+        QCOMPARE(db.dm().ResetPassword("ghost", "p"), 1);
+        QCOMPARE(db.count("UserInfo where LogonPwd = 'p'"), 0);
+        QCOMPARE(db.dm().ResetPassword("admin", "new"), 0);
+        QCOMPARE(db.dm().CheckLogon("admin", "new"), 0);
+    }
+};
+
+QTEST_MAIN(TestDataModule)
+#include "tst_datamodule.moc"
