@@ -315,3 +315,14 @@ bool IniFile::deleteKey(const QString& section, const QString& key) {
     ini->lines.erase(ini->lines.begin() + at);
     return Save(path_, *ini);
 }
+
+bool IniFile::eraseSection(const QString& section) {
+    auto ini = Load(path_);
+    if (!ini)
+        return false;
+    const qsizetype header = FindSection(*ini, section);
+    if (header < 0)
+        return true;
+    ini->lines.erase(ini->lines.begin() + header, ini->lines.begin() + SectionEnd(*ini, header));
+    return Save(path_, *ini);
+}

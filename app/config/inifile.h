@@ -47,6 +47,8 @@ public:
     bool writeBool(const QString& section, const QString& key, bool value);
     // Removes the key's line; true also when there was no such key.
     bool deleteKey(const QString& section, const QString& key);
+    // Removes the section's header and every line under it; true also when there was no such section.
+    bool eraseSection(const QString& section);
 
 private:
     QString path_;

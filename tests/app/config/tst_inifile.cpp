@@ -149,7 +149,7 @@ void TestIniFile::listsSectionsAndKeysInFileOrder() {
 
 void TestIniFile::changesOnlyTheTouchedLine_data() {
     QTest::addColumn<QByteArray>("before");
-    QTest::addColumn<bool>("remove");
+    QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
@@ -157,45 +157,63 @@ void TestIniFile::changesOnlyTheTouchedLine_data() {
 
     const QByteArray file = "; shop\r\n[A]\r\n  x = 1 \r\ny=2\r\n\r\n[B]\r\nz=3\r\n";
     QTest::newRow("replace in place, key keeps its spelling")
-        << file << false << "a"
+        << file << "write"
+        << "a"
         << "X"
         << "9" << QByteArray("; shop\r\n[A]\r\nx=9\r\ny=2\r\n\r\n[B]\r\nz=3\r\n");
     QTest::newRow("append at end of section, before the blank line")
-        << file << false << "A"
+        << file << "write"
+        << "A"
         << "w"
         << "4" << QByteArray("; shop\r\n[A]\r\n  x = 1 \r\ny=2\r\nw=4\r\n\r\n[B]\r\nz=3\r\n");
     QTest::newRow("append to last section")
-        << file << false << "B"
+        << file << "write"
+        << "B"
         << "v"
         << "5" << QByteArray("; shop\r\n[A]\r\n  x = 1 \r\ny=2\r\n\r\n[B]\r\nz=3\r\nv=5\r\n");
-    QTest::newRow("create section at end") << file << false << "C"
+    QTest::newRow("create section at end") << file << "write"
+                                           << "C"
                                            << "u"
                                            << "6" << QByteArray(file + "[C]\r\nu=6\r\n");
-    QTest::newRow("unix endings stay unix") << QByteArray("[A]\nx=1") << false << "C"
+    QTest::newRow("unix endings stay unix") << QByteArray("[A]\nx=1") << "write"
+                                            << "C"
                                             << "u"
                                             << "6" << QByteArray("[A]\nx=1\n[C]\nu=6\n");
-    QTest::newRow("empty section gets the key after its header") << QByteArray("[A]\n[B]\n") << false << "A"
+    QTest::newRow("empty section gets the key after its header") << QByteArray("[A]\n[B]\n") << "write"
+                                                                 << "A"
                                                                  << "k"
                                                                  << "1" << QByteArray("[A]\nk=1\n[B]\n");
-    QTest::newRow("trailing blank makes another section") << QByteArray("[A]\nk=1\n") << false << "A "
+    QTest::newRow("trailing blank makes another section") << QByteArray("[A]\nk=1\n") << "write"
+                                                          << "A "
                                                           << "k"
                                                           << "2" << QByteArray("[A]\nk=1\n[A ]\nk=2\n");
     QTest::newRow("delete removes the line only")
-        << file << true << "A"
+        << file << "delete"
+        << "A"
         << "y"
         << "" << QByteArray("; shop\r\n[A]\r\n  x = 1 \r\n\r\n[B]\r\nz=3\r\n");
-    QTest::newRow("delete of an absent key changes nothing") << file << true << "B"
+    QTest::newRow("delete of an absent key changes nothing") << file << "delete"
+                                                             << "B"
                                                              << "x"
                                                              << "" << file;
+    QTest::newRow("erase section with its lines") << file << "erase"
+                                                  << "a"
+                                                  << ""
+                                                  << "" << QByteArray("; shop\r\n[B]\r\nz=3\r\n");
+    QTest::newRow("erase of an absent section changes nothing") << file << "erase"
+                                                                << "C"
+                                                                << ""
+                                                                << "" << file;
     QTest::newRow("GBK neighbours stay byte for byte")
-        << Gbk("[区域信息]\n1=东区;;\n2=西区\n") << false << "区域信息"
+        << Gbk("[区域信息]\n1=东区;;\n2=西区\n") << "write"
+        << "区域信息"
         << "2"
         << "南区;备注;" << Gbk("[区域信息]\n1=东区;;\n2=南区;备注;\n");
 }
 
 void TestIniFile::changesOnlyTheTouchedLine() {
     QFETCH(QByteArray, before);
-    QFETCH(bool, remove);
+    QFETCH(QString, operation);
     QFETCH(QString, section);
     QFETCH(QString, key);
     QFETCH(QString, value);
@@ -203,7 +221,12 @@ void TestIniFile::changesOnlyTheTouchedLine() {
     const QString path = dir_.path("w.ini");
     WriteBytes(path, before);
     IniFile ini(path);
-    QVERIFY(remove ? ini.deleteKey(section, key) : ini.writeString(section, key, value));
+    if (operation == "erase")
+        QVERIFY(ini.eraseSection(section));
+    else if (operation == "delete")
+        QVERIFY(ini.deleteKey(section, key));
+    else
+        QVERIFY(ini.writeString(section, key, value));
     QCOMPARE(ReadBytes(path), after);
 }
 
