@@ -1,0 +1,218 @@
+#include "ui/grid/databaseform.h"
+
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "ui/grid/enterkeynavigator.h"
+#include "ui/grid/gridinifields.h"
+#include "ui/grid/gridmodel.h"
+
+namespace {
+
+const QColor FormBlue(76, 126, 206);
+const QColor GridBackground(212, 250, 255);
+const QString Ascending = QStringLiteral("▲");
+const QString Descending = QStringLiteral("▼");
+
+// Position of the first sort mark in a title, -1 when none.
+qsizetype markPosition(const QString& title) {
+    const qsizetype up = title.indexOf(Ascending);
+    const qsizetype down = title.indexOf(Descending);
+    if (up < 0)
+        return down;
+    return down < 0 ? up : qMin(up, down);
+}
+
+}  // namespace
+
+TDataBaseForm::TDataBaseForm(QWidget* parent)
+    : QWidget(parent),
+      Panel1(new QFrame(this)),
+      DBGridEh1(new QTableView(this)),
+      model_(std::make_unique<GridModel>(&GridDataSet)),
+      formLayout_(new QVBoxLayout(this)),
+      enterKeys_(new EnterKeyNavigator(this)) {
+    setAutoFillBackground(true);
+    QPalette formPalette = palette();
+    formPalette.setColor(QPalette::Window, FormBlue);
+    setPalette(formPalette);
+
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(121);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setAutoFillBackground(true);
+    Panel1->setPalette(formPalette);
+
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setModel(model_.get());
+    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEh1->setShowGrid(true);
+    DBGridEh1->setTabKeyNavigation(true);
+    DBGridEh1->horizontalHeader()->setSectionsMovable(true);
+    DBGridEh1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    DBGridEh1->horizontalHeader()->setSectionsClickable(true);
+    DBGridEh1->horizontalHeader()->setHighlightSections(false);
+    DBGridEh1->verticalHeader()->setDefaultSectionSize(22);
+    QPalette gridPalette = DBGridEh1->palette();
+    gridPalette.setColor(QPalette::Base, GridBackground);
+    DBGridEh1->setPalette(gridPalette);
+    DBGridEh1->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: rgb(76, 126, 206); color: yellow;"
+                       " border: 1px solid rgb(40, 80, 160); padding: 2px; }"
+                       " QTableCornerButton::section { background-color: rgb(76, 126, 206); }"));
+
+    formLayout_->setContentsMargins(0, 0, 0, 0);
+    formLayout_->setSpacing(0);
+    formLayout_->addWidget(Panel1);
+    formLayout_->addWidget(DBGridEh1, 1);
+
+    connect(model_.get(), &QAbstractItemModel::modelAboutToBeReset, this,
+            &TDataBaseForm::rememberColumnLayout);
+    connect(model_.get(), &QAbstractItemModel::modelReset, this, &TDataBaseForm::restoreColumnLayout);
+    connect(DBGridEh1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TDataBaseForm::DBGridEh1TitleClick);
+    connect(DBGridEh1, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { DBGridEh1CellClick(index.row()); });
+    connect(DBGridEh1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                GridDataSet.setCurrentRow(current.isValid() ? current.row() : -1);
+            });
+}
+
+TDataBaseForm::~TDataBaseForm() {
+    saveLayoutOnce();
+    // The model listens to GridDataSet; it goes before the data set does.
+    DBGridEh1->setModel(nullptr);
+    model_.reset();
+}
+
+void TDataBaseForm::InitGridInfo(const QString& section) {
+    if (auto stored = ReadGridLayout(GridLayoutPath(windowTitle())))
+        columnLayout_ = *stored;
+    BuildPacketFields(GridDataSet, GridIni::PacketFile, section);
+    ApplyDisplayLabels(GridDataSet, GridIni::DisplayFile, section);
+    GridLayoutChanged();
+}
+
+void TDataBaseForm::GridLayoutChanged() {
+    model_->refreshLayout();
+}
+
+QString TDataBaseForm::ColumnTitle(int column) const {
+    return model_->columnTitle(column);
+}
+
+void TDataBaseForm::SetColumnTitle(int column, const QString& title) {
+    model_->setColumnTitle(column, title);
+}
+
+int TDataBaseForm::CurrentRow() const {
+    const QModelIndex current = DBGridEh1->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void TDataBaseForm::SelectRow(int row) {
+    if (row < 0 || row >= model_->rowCount()) {
+        DBGridEh1->setCurrentIndex({});
+        return;
+    }
+    DBGridEh1->selectRow(row);
+    DBGridEh1->scrollTo(model_->index(row, 0));
+}
+
+void TDataBaseForm::WireEnterKey(std::initializer_list<QWidget*> controls) {
+    for (QWidget* control : controls)
+        enterKeys_->wire(control);
+}
+
+void TDataBaseForm::DBGridEh1TitleClick(int column) {
+    if (GridDataSet.isEmpty() || column < 0 || column >= model_->columnCount())
+        return;
+    const int field = model_->fieldOfColumn(column);
+    const QString title = model_->columnTitle(column);
+    if (column == SortColumn) {
+        if (const qsizetype up = title.indexOf(Ascending); up >= 0) {
+            model_->setColumnTitle(column, title.left(up) + Descending);
+            GridDataSet.sortBy(field, false);
+        } else if (const qsizetype down = title.indexOf(Descending); down >= 0) {
+            model_->setColumnTitle(column, title.left(down) + Ascending);
+            GridDataSet.sortBy(field, true);
+        }
+        return;
+    }
+    if (SortColumn != -1 && SortColumn < model_->columnCount()) {
+        const QString previous = model_->columnTitle(SortColumn);
+        if (const qsizetype mark = markPosition(previous); mark >= 0)
+            model_->setColumnTitle(SortColumn, previous.left(mark));
+    }
+    SortColumn = column;
+    model_->setColumnTitle(column, title + Ascending);
+    GridDataSet.sortBy(field, true);
+}
+
+void TDataBaseForm::DBGridEh1CellClick(int) {}
+
+QVector<GridColumnState> TDataBaseForm::CurrentColumnLayout() const {
+    const QHeaderView* header = DBGridEh1->horizontalHeader();
+    if (header->count() == 0)
+        return columnLayout_;
+    QVector<GridColumnState> columns;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        columns.append({model_->columnFieldName(logical), header->sectionSize(logical),
+                        header->isSectionHidden(logical)});
+    }
+    // Columns of the stored layout that the current query lacks stay in the file.
+    for (const GridColumnState& stored : columnLayout_) {
+        const bool present = std::any_of(columns.cbegin(), columns.cend(), [&](const GridColumnState& c) {
+            return c.fieldName.compare(stored.fieldName, Qt::CaseInsensitive) == 0;
+        });
+        if (!present)
+            columns.append(stored);
+    }
+    return columns;
+}
+
+void TDataBaseForm::rememberColumnLayout() {
+    columnLayout_ = CurrentColumnLayout();
+}
+
+void TDataBaseForm::restoreColumnLayout() {
+    QHeaderView* header = DBGridEh1->horizontalHeader();
+    QVector<bool> placed(header->count(), false);
+    int nextVisual = 0;
+    for (const GridColumnState& stored : columnLayout_) {
+        int logical = -1;
+        for (int column = 0; column < model_->columnCount(); ++column)
+            if (model_->columnFieldName(column).compare(stored.fieldName, Qt::CaseInsensitive) == 0)
+                logical = column;
+        if (logical < 0 || placed[logical])
+            continue;
+        placed[logical] = true;
+        header->moveSection(header->visualIndex(logical), nextVisual++);
+        header->resizeSection(logical, stored.width);
+        header->setSectionHidden(logical, stored.hidden);
+    }
+    for (int logical = 0; logical < header->count(); ++logical)
+        if (!placed[logical])
+            DBGridEh1->resizeColumnToContents(logical);
+    if (GridDataSet.currentRow() >= 0)
+        SelectRow(GridDataSet.currentRow());
+}
+
+void TDataBaseForm::saveLayoutOnce() {
+    const QString path = GridLayoutPath(windowTitle());
+    if (QFileInfo::exists(path))
+        return;
+    WriteGridLayout(path, CurrentColumnLayout());
+}
+
+TDataBaseForm1::TDataBaseForm1(QWidget* parent) : TDataBaseForm(parent) {
+    setWindowTitle(QStringLiteral("DataBaseForm1"));
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+#include <initializer_list>
+#include <memory>
+
+#include "data/dataset.h"
+#include "ui/grid/gridlayoutfile.h"
+
+class QTableView;
+class QVBoxLayout;
+class GridModel;
+class EnterKeyNavigator;
+
+// The grid window base: Panel1 across the top for a subclass's edits and buttons, DBGridEh1 below it
+// showing GridDataSet. Usable embedded (a tab sheet) or as a window (see RunModal).
+//
+// A subclass sets its caption (setWindowTitle) and calls InitGridInfo(section) in its constructor, then
+// fills GridDataSet with DataModule().OpenQuery(GridDataSet, ...) and applies its display conventions
+// (displayconventions.h) followed by GridLayoutChanged(). A click on a column title sorts the rows already
+// fetched, marking the title "▲" or "▼". The column layout is kept in "DBGridInfo/<caption>.DBG", written
+// when the window is destroyed for the first time and never overwritten.
+class TDataBaseForm : public QWidget {
+    Q_OBJECT
+public:
+    enum EditModes : short { Adding = 0, Modifying = 1, Browsing = 3 };
+
+    explicit TDataBaseForm(QWidget* parent = nullptr);
+    ~TDataBaseForm() override;
+
+    QFrame* Panel1;
+    QTableView* DBGridEh1;
+
+    DataSet GridDataSet;
+    int SortColumn = -1;
+    short EditMode = Browsing;
+
+    // Loads the stored layout, then BuildPacketFields(GridDataSet, "Packet.ini", section) and
+    // ApplyDisplayLabels(GridDataSet, "Display.ini", section).
+    void InitGridInfo(const QString& section);
+
+    GridModel* gridModel() const { return model_.get(); }
+    // Call after changing fields in place (labels, visibility, display functions).
+    void GridLayoutChanged();
+    // Title of a grid column (with its sort mark, if any); setting one keeps it across queries.
+    QString ColumnTitle(int column) const;
+    void SetColumnTitle(int column, const QString& title);
+
+    // The data set row of the grid's current row, -1 when none; selecting moves the current row.
+    int CurrentRow() const;
+    void SelectRow(int row);
+
+    // Enter in each of these controls moves the focus to the next control in tab order.
+    void WireEnterKey(std::initializer_list<QWidget*> controls);
+
+    // The layout of the grid's columns as the layout file keeps it.
+    QVector<GridColumnState> CurrentColumnLayout() const;
+
+protected:
+    QVBoxLayout* FormLayout() const { return formLayout_; }
+    // Sorting by a click on a column title; only when the data set has rows.
+    void DBGridEh1TitleClick(int column);
+    // A click on a grid cell; subclasses copy the row into their edits.
+    virtual void DBGridEh1CellClick(int row);
+
+private:
+    void rememberColumnLayout();
+    void restoreColumnLayout();
+    void saveLayoutOnce();
+
+    std::unique_ptr<GridModel> model_;
+    QVBoxLayout* formLayout_;
+    EnterKeyNavigator* enterKeys_;
+    QVector<GridColumnState> columnLayout_;
+};
+
+// A grid window that adds nothing; the program keeps one hidden instance captioned "DataBaseForm1".
+class TDataBaseForm1 : public TDataBaseForm {
+    Q_OBJECT
+public:
+    explicit TDataBaseForm1(QWidget* parent = nullptr);
+};
