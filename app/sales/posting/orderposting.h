@@ -1,0 +1,17 @@
+#pragma once
+
+#include "sales/posting/orderentry.h"
+
+// Each posting runs in one transaction on the data module's connection: true after the commit,
+// false after a rollback. Nothing is shown to the operator on failure.
+
+// A new sale or delivery, its ledger row, and its effect on the customer, stock and deposits.
+bool PostNewOrder(const OrderEntry& entry);
+// Rewrites a stored order from the entry and moves every counter by the difference.
+bool PostOrderChange(const OrderEntry& entry, qlonglong orderId);
+// The order tab's telephone order: settle mode "1", unpaid; a customer of type "11" buys from us
+// as a supplier.
+bool PostQuickOrder(const OrderEntry& entry, const QString& custType);
+// Purchases from a supplier: the twins of the sale postings, stock and ledger the other way.
+bool PostNewPurchase(const OrderEntry& entry);
+bool PostPurchaseChange(const OrderEntry& entry, qlonglong orderId);
