@@ -103,7 +103,8 @@ bool WriteOdbcFiles(const QString& directory, const QString& databasePath, QStri
         "\n"
         "Timeout=5000\n"
         "JournalMode=WAL\n"
-        "SyncPragma=FULL\n";
+        "SyncPragma=FULL\n"
+        "StepAPI=1\n";
     return writeFile(QDir(directory).filePath(QStringLiteral("odbcinst.ini")), odbcinst, error) &&
            writeFile(QDir(directory).filePath(QStringLiteral("odbc.ini")), odbc, error);
 }

@@ -136,7 +136,10 @@ bool DataSet::yesNo(int row, const QString& name) const {
 }
 
 QDateTime DataSet::date(int row, const QString& name) const {
-    return value(row, name).toDateTime();
+    const QVariant v = value(row, name);
+    if (v.userType() == QMetaType::QDateTime)
+        return v.toDateTime();
+    return ParseSqlDateTime(v.toString());
 }
 
 QString DataSet::displayText(int row, int column) const {
@@ -186,10 +189,6 @@ int compareValues(const QVariant& a, const QVariant& b, FieldKind kind) {
             const double x = a.toDouble(), y = b.toDouble();
             return x < y ? -1 : (x > y ? 1 : 0);
         }
-        case FieldKind::Date: {
-            const QDateTime x = a.toDateTime(), y = b.toDateTime();
-            return x < y ? -1 : (x > y ? 1 : 0);
-        }
         default:
             return a.toString().compare(b.toString(), Qt::CaseInsensitive);
     }
@@ -232,10 +231,6 @@ QString DataSet::valueText(const QVariant& value, FieldKind kind) {
     switch (kind) {
         case FieldKind::Money:
             return convert(value, kind).value<Money>().toString();
-        case FieldKind::Date:
-            if (value.userType() == QMetaType::QDateTime)
-                return SqlDateTimeText(value.toDateTime());
-            return value.toString();
         case FieldKind::YesNo:
             return convert(value, kind).toBool() ? QStringLiteral("-1") : QStringLiteral("0");
         case FieldKind::Number:
@@ -273,11 +268,12 @@ QVariant DataSet::convert(const QVariant& value, FieldKind kind) {
             }
             return QVariant(value.toLongLong() != 0 || value.toBool());
         case FieldKind::Date:
-            if (value.userType() == QMetaType::QString) {
-                const QDateTime dt = ParseSqlDateTime(value.toString());
-                return dt.isValid() ? QVariant(dt) : value;
-            }
-            return value;
+            // Kept as text yyyy-MM-dd HH:mm:ss, which sorts like the date; date() parses it.
+            if (value.userType() == QMetaType::QDateTime)
+                return SqlDateTimeText(value.toDateTime());
+            if (value.userType() == QMetaType::QDate)
+                return SqlDateTimeText(QDateTime(value.toDate(), QTime(0, 0)));
+            return QVariant(value.toString());
         default:
             if (value.userType() == qMetaTypeId<Money>())
                 return value.value<Money>().toString();

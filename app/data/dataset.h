@@ -34,7 +34,7 @@ public:
 
 // A whole result held in memory: the rows of a query, or an in-memory table built from field
 // definitions. Values are null (invalid QVariant) or of the field kind's type: QString, qlonglong,
-// double, Money, QDateTime, bool.
+// double, Money, bool; dates are held as their text yyyy-MM-dd HH:mm:ss.
 class DataSet {
 public:
     using Row = QVector<QVariant>;

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "data/schema/catalogue.h"
-#include "data/sqltext.h"
 
 namespace odbc {
 
@@ -64,11 +63,6 @@ QVariant cellValue(FieldKind kind, const char* data, SQLLEN length) {
             return QVariant(*reinterpret_cast<const double*>(data));
         case FieldKind::Money:
             return QVariant::fromValue(Money::fromDouble(*reinterpret_cast<const double*>(data)));
-        case FieldKind::Date: {
-            const QString text = QString::fromUtf8(data, int(length));
-            const QDateTime dt = ParseSqlDateTime(text);
-            return dt.isValid() ? QVariant(dt) : QVariant(text);
-        }
         default:
             return QVariant(QString::fromUtf8(data, int(length)));
     }
