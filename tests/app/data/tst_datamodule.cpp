@@ -155,8 +155,9 @@ private slots:
                 "Select CallTel from CallInfo where CallDate >= '2006-03-05' and CallDate < '2006-03-06'"),
             QString("1"));
         db.dm().ExecSql("Update Orders set SettleDate = #2006/3/7# where OrderType = '1'");
-        QCOMPARE(db.scalar("Select SettleDate from Orders where OrderType = '1'"),
-                 QString("2006-03-07 00:00:00"));
+        DataSet settled;
+        db.dm().OpenQuery(settled, "Select SettleDate from Orders where OrderType = '1'");
+        QCOMPARE(settled.date(0, "SettleDate"), QDateTime(QDate(2006, 3, 7), QTime(0, 0)));
     }
 
     void overdueSubtractionCountsDays() {
