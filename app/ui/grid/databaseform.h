@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QString>
+#include <QTableView>
 #include <QVector>
 #include <QWidget>
 #include <initializer_list>
@@ -10,7 +11,6 @@
 #include "data/dataset.h"
 #include "ui/grid/gridlayoutfile.h"
 
-class QTableView;
 class QVBoxLayout;
 class GridModel;
 class EnterKeyNavigator;
