@@ -43,6 +43,7 @@ class OstrelDigitLatch : public OstrelPolling, public ::testing::WithParamInterf
 TEST_P(OstrelDigitLatch, FirstGenerationTakesADigitReadTwiceInARow) {
     open(1, Generation::First);
     onBox(1, [](sim::SimBox& box) {
+        box.queueReport(dtmfReport(0x40));  // start from a released key, whatever the slot saw before
         for (const std::uint8_t r7 : GetParam().dtmfBytes) {
             box.queueReport(dtmfReport(r7));
         }
@@ -93,6 +94,20 @@ TEST_F(OstrelPolling, DigitsOfTheStarKeyBecomeDigitCharacters) {
     ASSERT_TRUE(waitUntil([] { return EventLog::count(0x0001) == 1; }));
     // "*" is stored as the character after "9" and read back with the digit rule.
     EXPECT_STREQ(GetNumber_Tel(1), "130");
+    End_Tel(1);
+}
+
+TEST_F(OstrelPolling, APauseBetweenDigitsStartsTheNumberOver) {
+    open(1, Generation::Second);
+    onBox(1, [](sim::SimBox& box) { box.dtmf("12"); });
+    ASSERT_TRUE(waitUntil([] { return EventLog::count(0x0201) == 1; }));
+    std::this_thread::sleep_for(milliseconds(1800));  // longer than the 1666 ms between digits
+    onBox(1, [](sim::SimBox& box) {
+        box.dtmf("3");
+        box.ring(1);
+    });
+    ASSERT_TRUE(waitUntil([] { return EventLog::count(0x0001) == 1; }));
+    EXPECT_STREQ(GetNumber_Tel(1), "3");
     End_Tel(1);
 }
 

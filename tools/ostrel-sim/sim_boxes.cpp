@@ -7,7 +7,7 @@ namespace ostrel::sim {
 
 void SimBoxes::attach(int slot, Generation generation) {
     std::lock_guard lock(mutex_);
-    boxes_[slot] = std::make_unique<SimBox>(generation);
+    boxes_[slot] = std::make_shared<SimBox>(generation);
 }
 
 bool SimBoxes::detach(int slot) {
@@ -42,19 +42,29 @@ std::optional<int> SimBoxes::slotOfDeviceName(const std::string& name) {
     return slot;
 }
 
-bool SimBoxes::open(int slot) {
-    return with(slot, [](SimBox& box) { box.opened(); });
+std::shared_ptr<SimBox> SimBoxes::open(int slot) {
+    std::lock_guard lock(mutex_);
+    const auto found = boxes_.find(slot);
+    if (found == boxes_.end()) {
+        return nullptr;
+    }
+    found->second->opened();
+    return found->second;
 }
 
-void SimBoxes::close(int slot) {
-    with(slot, [](SimBox& box) { box.closed(); });
+void SimBoxes::close(const std::shared_ptr<SimBox>& box) {
+    std::lock_guard lock(mutex_);
+    box->closed();
 }
 
-bool SimBoxes::control(int slot, std::uint32_t code, const protocol::Bytes& input, std::size_t outputSize,
-                       protocol::Bytes& output) {
-    bool ok = false;
-    with(slot, [&](SimBox& box) { ok = box.control(code, input, outputSize, output); });
-    return ok;
+bool SimBoxes::attached(const std::shared_ptr<SimBox>& box) const {
+    return std::any_of(boxes_.begin(), boxes_.end(), [&](const auto& entry) { return entry.second == box; });
+}
+
+bool SimBoxes::control(const std::shared_ptr<SimBox>& box, std::uint32_t code, const protocol::Bytes& input,
+                       std::size_t outputSize, protocol::Bytes& output) {
+    std::lock_guard lock(mutex_);
+    return attached(box) && box->control(code, input, outputSize, output);
 }
 
 }  // namespace ostrel::sim

@@ -23,15 +23,19 @@ public:
     bool with(int slot, const std::function<void(SimBox&)>& action);
 
     // Driver side. A device name is "QDusbCTI-" and the slot in plain decimal.
+    // A handle keeps the box it opened: after an unplug its requests fail, and closing it never
+    // touches a box attached later in the same slot.
     static std::optional<int> slotOfDeviceName(const std::string& name);
-    bool open(int slot);
-    void close(int slot);
-    bool control(int slot, std::uint32_t code, const protocol::Bytes& input, std::size_t outputSize,
-                 protocol::Bytes& output);
+    std::shared_ptr<SimBox> open(int slot);
+    void close(const std::shared_ptr<SimBox>& box);
+    bool control(const std::shared_ptr<SimBox>& box, std::uint32_t code, const protocol::Bytes& input,
+                 std::size_t outputSize, protocol::Bytes& output);
 
 private:
+    bool attached(const std::shared_ptr<SimBox>& box) const;
+
     std::mutex mutex_;
-    std::map<int, std::unique_ptr<SimBox>> boxes_;
+    std::map<int, std::shared_ptr<SimBox>> boxes_;
 };
 
 }  // namespace ostrel::sim

@@ -131,10 +131,10 @@ void SimServer::serve(int fd) {
 
 void SimServer::serveDevice(p::WireSocket& socket, const std::string& name) {
     const auto slot = SimBoxes::slotOfDeviceName(name);
-    const bool opened = slot && boxes_.open(*slot);
-    if (!socket.sendFrame({static_cast<std::uint8_t>(opened ? 1 : 0)}) || !opened) {
-        if (opened) {
-            boxes_.close(*slot);
+    const std::shared_ptr<SimBox> box = slot ? boxes_.open(*slot) : nullptr;
+    if (!socket.sendFrame({static_cast<std::uint8_t>(box ? 1 : 0)}) || !box) {
+        if (box) {
+            boxes_.close(box);
         }
         return;
     }
@@ -146,12 +146,12 @@ void SimServer::serveDevice(p::WireSocket& socket, const std::string& name) {
         const std::uint32_t outputSize = p::readU32(request->data() + 4);
         const p::Bytes input(request->begin() + 8, request->end());
         p::Bytes output;
-        const bool ok = boxes_.control(*slot, code, input, outputSize, output);
+        const bool ok = boxes_.control(box, code, input, outputSize, output);
         if (!socket.sendFrame(p::tagged(ok ? 1 : 0, output))) {
             break;
         }
     }
-    boxes_.close(*slot);
+    boxes_.close(box);
 }
 
 }  // namespace ostrel::sim

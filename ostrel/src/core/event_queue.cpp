@@ -78,7 +78,12 @@ void EventQueue::joinDispatchers() {
         threads.swap(threads_);
     }
     for (auto& dispatcher : threads) {
-        dispatcher.thread.join();
+        // A host that ends its process from inside the call-back unloads the library on that thread.
+        if (dispatcher.thread.get_id() == std::this_thread::get_id()) {
+            dispatcher.thread.detach();
+        } else {
+            dispatcher.thread.join();
+        }
     }
 }
 

@@ -19,9 +19,12 @@ Library& Library::instance() {
 }
 
 Library::~Library() {
-    std::lock_guard lock(lifecycleLock_);
-    worker_.reset();
-    retired_.reset();
+    {
+        std::lock_guard lock(lifecycleLock_);
+        worker_.reset();
+        retired_.reset();
+    }
+    // Outside the lifecycle lock: a call-back still running may call End_Tel.
     events_.setCallback(nullptr);
     events_.joinDispatchers();
 }

@@ -30,7 +30,7 @@ constexpr std::size_t kStatusReportSize = 8;
 constexpr std::size_t kDescriptorMaxSize = 44;
 constexpr std::uint16_t kStatusReadLength = 50;
 constexpr std::uint8_t kDescriptorIndex = 2;
-constexpr std::uint16_t kDescriptorLanguage = 3;
+constexpr std::uint16_t kDescriptorRequestValue = 3;
 
 // Vendor request codes the library sends by itself.
 constexpr std::uint8_t kRequestDtmf = 13;
@@ -79,7 +79,7 @@ inline StatusReadBlock makeStatusReadBlock() {
 }
 
 inline DescriptorReadBlock makeDescriptorReadBlock() {
-    return {kDescriptorIndex, 0, kDescriptorLanguage & 0xFF, kDescriptorLanguage >> 8};
+    return {kDescriptorIndex, 0, kDescriptorRequestValue & 0xFF, kDescriptorRequestValue >> 8};
 }
 
 // A byte together with its complement in the high byte, as the box expects for checked values.
