@@ -1,0 +1,59 @@
+#include "ui/masterdata/editcontrols.h"
+
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <limits>
+
+#include "data/money.h"
+#include "data/sqltext.h"
+
+QLabel* MakePanelLabel(const QString& text, QWidget* parent, const QString& objectName) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setStyleSheet(QStringLiteral("color: white;"));
+    return label;
+}
+
+QPushButton* MakeButton(const QString& objectName, const QString& caption, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(objectName);
+    return button;
+}
+
+QDoubleSpinBox* MakeMoneyEdit(const QString& objectName, QWidget* parent) {
+    auto* edit = new QDoubleSpinBox(parent);
+    edit->setObjectName(objectName);
+    edit->setDecimals(2);
+    edit->setRange(-99999999.99, 99999999.99);
+    edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    edit->setAlignment(Qt::AlignRight);
+    return edit;
+}
+
+QSpinBox* MakeWholeNumberEdit(const QString& objectName, QWidget* parent) {
+    auto* edit = new QSpinBox(parent);
+    edit->setObjectName(objectName);
+    edit->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    edit->setAlignment(Qt::AlignRight);
+    return edit;
+}
+
+QString QuotedMoneyText(const QDoubleSpinBox* edit) {
+    return QuotedStr(ShortestDecimal(Money::fromDouble(edit->value())));
+}
+
+void EditButtons::showEditing(bool editing) const {
+    add->setEnabled(!editing);
+    modify->setEnabled(!editing);
+    del->setEnabled(!editing);
+    save->setEnabled(editing);
+    cancel->setEnabled(editing);
+}
+
+void SetControlsEnabled(std::initializer_list<QWidget*> controls, bool enabled) {
+    for (QWidget* control : controls)
+        control->setEnabled(enabled);
+}

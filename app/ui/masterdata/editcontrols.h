@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <initializer_list>
+
+class QDoubleSpinBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QWidget;
+
+// Controls of the master-data edit panels, named as the windows name them.
+
+// A white caption on the blue panel.
+QLabel* MakePanelLabel(const QString& text, QWidget* parent, const QString& objectName = {});
+QPushButton* MakeButton(const QString& objectName, const QString& caption, QWidget* parent);
+// Currency edit: two decimals, no arrows.
+QDoubleSpinBox* MakeMoneyEdit(const QString& objectName, QWidget* parent);
+// Whole-number edit, negative values allowed.
+QSpinBox* MakeWholeNumberEdit(const QString& objectName, QWidget* parent);
+
+// A currency edit's value as it goes into a statement: the shortest decimal, quoted.
+QString QuotedMoneyText(const QDoubleSpinBox* edit);
+
+// The buttons of the common edit pattern: while browsing add, modify and delete are enabled; while
+// adding or modifying save and cancel are.
+struct EditButtons {
+    QPushButton* add;
+    QPushButton* modify;
+    QPushButton* del;
+    QPushButton* save;
+    QPushButton* cancel;
+
+    void showEditing(bool editing) const;
+};
+
+void SetControlsEnabled(std::initializer_list<QWidget*> controls, bool enabled);

@@ -1,0 +1,255 @@
+#include "ui/masterdata/temployeeform.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "clock.h"
+#include "data/databaseerror.h"
+#include "data/dmwater.h"
+#include "data/sqltext.h"
+#include "ui/grid/busyscope.h"
+#include "ui/grid/displayconventions.h"
+#include "ui/grid/gridinifields.h"
+#include "ui/grid/modalwindow.h"
+#include "ui/messageservice.h"
+
+namespace {
+const QString Section = QStringLiteral("员工信息表");
+}
+
+TEmployeeForm::TEmployeeForm(QWidget* parent)
+    : TDataBaseForm(parent),
+      EdtEmployeeName(new QLineEdit(Panel1)),
+      EdtEmployeeID(new QLineEdit(Panel1)),
+      ceSalary(MakeMoneyEdit(QStringLiteral("ceSalary"), Panel1)),
+      EdtTel(new QLineEdit(Panel1)),
+      EdtAddress(new QLineEdit(Panel1)),
+      DTHireDate(new QDateEdit(Panel1)),
+      EdtMemo(new QLineEdit(Panel1)),
+      cbHealth(new QCheckBox(QStringLiteral("是否有健康证"), Panel1)),
+      BBtnAdd(MakeButton(QStringLiteral("BBtnAdd"), QStringLiteral("增加"), Panel1)),
+      BBtnModify(MakeButton(QStringLiteral("BBtnModify"), QStringLiteral("修改"), Panel1)),
+      BBtnSave(MakeButton(QStringLiteral("BBtnSave"), QStringLiteral("保存"), Panel1)),
+      BBtnCancel(MakeButton(QStringLiteral("BBtnCancel"), QStringLiteral("取消"), Panel1)),
+      BBtnDel(MakeButton(QStringLiteral("BBtnDel"), QStringLiteral("删除"), Panel1)),
+      buttons_{BBtnAdd, BBtnModify, BBtnDel, BBtnSave, BBtnCancel} {
+    setObjectName(QStringLiteral("EmployeeForm"));
+    setWindowTitle(QStringLiteral("员工信息"));
+    InitGridInfo(Section);
+    buildPanel();
+
+    connect(BBtnAdd, &QPushButton::clicked, this, &TEmployeeForm::BBtnAddClick);
+    connect(BBtnModify, &QPushButton::clicked, this, &TEmployeeForm::BBtnModifyClick);
+    connect(BBtnSave, &QPushButton::clicked, this, &TEmployeeForm::BBtnSaveClick);
+    connect(BBtnCancel, &QPushButton::clicked, this, &TEmployeeForm::BBtnCancelClick);
+    connect(BBtnDel, &QPushButton::clicked, this, &TEmployeeForm::BBtnDelClick);
+
+    EditMode = Browsing;
+    setEditing(false, false);
+    try {
+        loadEmployees();
+    } catch (const DatabaseError& e) {
+        ShowError(e.text());
+    }
+    copyRow(0);
+}
+
+void TEmployeeForm::buildPanel() {
+    EdtEmployeeName->setObjectName(QStringLiteral("EdtEmployeeName"));
+    EdtEmployeeName->setMaxLength(20);
+    EdtEmployeeID->setObjectName(QStringLiteral("EdtEmployeeID"));
+    EdtEmployeeID->setMaxLength(18);
+    EdtTel->setObjectName(QStringLiteral("EdtTel"));
+    EdtTel->setMaxLength(50);
+    EdtAddress->setObjectName(QStringLiteral("EdtAddress"));
+    EdtAddress->setMaxLength(50);
+    DTHireDate->setObjectName(QStringLiteral("DTHireDate"));
+    DTHireDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DTHireDate->setCalendarPopup(true);
+    EdtMemo->setObjectName(QStringLiteral("EdtMemo"));
+    EdtMemo->setMaxLength(50);
+    cbHealth->setObjectName(QStringLiteral("cbHealth"));
+    cbHealth->setStyleSheet(QStringLiteral("color: white;"));
+
+    auto* fields = new QGridLayout;
+    fields->setVerticalSpacing(4);
+    fields->addWidget(MakePanelLabel(QStringLiteral("员工名称："), Panel1), 0, 0);
+    fields->addWidget(EdtEmployeeName, 0, 1);
+    fields->addWidget(MakePanelLabel(QStringLiteral("身份证号："), Panel1), 0, 2);
+    fields->addWidget(EdtEmployeeID, 0, 3);
+    fields->addWidget(MakePanelLabel(QStringLiteral("工        资："), Panel1), 0, 4);
+    fields->addWidget(ceSalary, 0, 5);
+    fields->addWidget(MakePanelLabel(QStringLiteral("联系电话："), Panel1), 1, 0);
+    fields->addWidget(EdtTel, 1, 1);
+    fields->addWidget(MakePanelLabel(QStringLiteral("地        址："), Panel1), 1, 2);
+    fields->addWidget(EdtAddress, 1, 3);
+    fields->addWidget(MakePanelLabel(QStringLiteral("雇用日期："), Panel1), 1, 4);
+    fields->addWidget(DTHireDate, 1, 5);
+    fields->addWidget(MakePanelLabel(QStringLiteral("备        注："), Panel1), 2, 0);
+    fields->addWidget(EdtMemo, 2, 1, 1, 3);
+    fields->addWidget(cbHealth, 2, 4, 1, 2);
+
+    auto* row = new QHBoxLayout;
+    for (QPushButton* button : {BBtnAdd, BBtnModify, BBtnSave, BBtnCancel, BBtnDel})
+        row->addWidget(button);
+    row->addStretch();
+
+    auto* layout = new QVBoxLayout(Panel1);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->setSpacing(4);
+    layout->addLayout(fields);
+    layout->addLayout(row);
+    WireEnterKey({EdtEmployeeName, EdtEmployeeID, ceSalary, EdtTel, EdtAddress, DTHireDate, EdtMemo});
+    resize(780, 480);
+}
+
+void TEmployeeForm::loadEmployees() {
+    BusyScope busy(DBGridEh1);
+    DataModule().OpenQuery(GridDataSet, QStringLiteral("Select * from EmployeeInfo"));
+    ApplyDisplayLabels(GridDataSet, GridIni::DisplayFile, Section);
+    SetMoneyDisplay(GridDataSet, QStringLiteral("Salary"));
+    SetYesNoDisplay(GridDataSet, QStringLiteral("IsHealth"), QStringLiteral("有"), QStringLiteral("无"));
+    GridLayoutChanged();
+}
+
+void TEmployeeForm::copyRow(int row) {
+    if (row < 0 || row >= GridDataSet.recordCount()) {
+        clearEdits();
+        return;
+    }
+    EdtEmployeeName->setText(GridDataSet.text(row, QStringLiteral("EmployeeName")));
+    EdtEmployeeID->setText(GridDataSet.text(row, QStringLiteral("EmployeeID")));
+    ceSalary->setValue(GridDataSet.money(row, QStringLiteral("Salary")).toDouble());
+    EdtTel->setText(GridDataSet.text(row, QStringLiteral("Tel")));
+    EdtAddress->setText(GridDataSet.text(row, QStringLiteral("Address")));
+    const QDate hired = GridDataSet.date(row, QStringLiteral("HireDate")).date();
+    DTHireDate->setDate(hired.isValid() ? hired : Today());
+    EdtMemo->setText(GridDataSet.text(row, QStringLiteral("Memo")));
+    cbHealth->setChecked(GridDataSet.yesNo(row, QStringLiteral("IsHealth")));
+}
+
+void TEmployeeForm::clearEdits() {
+    for (QLineEdit* edit : {EdtEmployeeName, EdtEmployeeID, EdtTel, EdtAddress, EdtMemo})
+        edit->clear();
+    ceSalary->setValue(0);
+    DTHireDate->setDate(Today());
+    cbHealth->setChecked(false);
+}
+
+void TEmployeeForm::setEditing(bool editing, bool keysEditable) {
+    SetControlsEnabled({EdtEmployeeName, EdtEmployeeID}, editing && keysEditable);
+    SetControlsEnabled({ceSalary, EdtTel, EdtAddress, DTHireDate, EdtMemo, cbHealth}, editing);
+    buttons_.showEditing(editing);
+}
+
+void TEmployeeForm::DBGridEh1CellClick(int row) {
+    if (EditMode == Browsing)
+        copyRow(row);
+}
+
+void TEmployeeForm::BBtnAddClick() {
+    clearEdits();
+    EditMode = Adding;
+    setEditing(true, true);
+    EdtEmployeeName->setFocus();
+}
+
+void TEmployeeForm::BBtnModifyClick() {
+    EditMode = Modifying;
+    setEditing(true, false);
+    EdtTel->setFocus();
+}
+
+void TEmployeeForm::BBtnSaveClick() {
+    if (EditMode != Adding && EditMode != Modifying)
+        return;
+    const QString name = EdtEmployeeName->text().trimmed();
+    if (name.isEmpty()) {
+        ShowInfo(QStringLiteral("请输入员工名称"));
+        EdtEmployeeName->setFocus();
+        return;
+    }
+    const QString id = EdtEmployeeID->text().trimmed();
+    if (id.isEmpty()) {
+        ShowInfo(QStringLiteral("请输入身份证号"));
+        EdtEmployeeID->setFocus();
+        return;
+    }
+    try {
+        if (!saveEmployee(name, id))
+            return;
+        loadEmployees();
+    } catch (const DatabaseError& e) {
+        ShowError(e.text());
+        return;
+    }
+    SelectRow(GridDataSet.locate(QStringLiteral("EmployeeID"), id));
+    EditMode = Browsing;
+    setEditing(false, false);
+}
+
+bool TEmployeeForm::saveEmployee(const QString& name, const QString& id) {
+    BusyScope busy(DBGridEh1);
+    const QString health = YesNoText(cbHealth->isChecked());
+    const QString hired = QuotedStr(SqlDateTimeText(DTHireDate->date().startOfDay()));
+    if (EditMode == Adding) {
+        for (int row = 0; row < GridDataSet.recordCount(); ++row) {
+            if (GridDataSet.text(row, QStringLiteral("EmployeeName")) == name &&
+                GridDataSet.text(row, QStringLiteral("EmployeeID")) == id) {
+                ShowInfo(name + QStringLiteral("员工已经存在！"));
+                return false;
+            }
+        }
+        DataModule().ExecSql(QStringLiteral("Insert into EmployeeInfo Values(") + QuotedStr(name) +
+                             QLatin1Char(',') + QuotedStr(id) + QLatin1Char(',') +
+                             QuotedTrim(EdtTel->text()) + QLatin1Char(',') + QuotedMoneyText(ceSalary) +
+                             QLatin1Char(',') + QuotedTrim(EdtAddress->text()) + QLatin1Char(',') + health +
+                             QLatin1Char(',') + hired + QLatin1Char(',') + QuotedTrim(EdtMemo->text()) +
+                             QLatin1Char(')'));
+        return true;
+    }
+    DataModule().ExecSql(
+        QStringLiteral("update EmployeeInfo set ") + QStringLiteral("Tel = ") + QuotedTrim(EdtTel->text()) +
+        QStringLiteral(", ") + QStringLiteral("Salary = ") + QuotedMoneyText(ceSalary) +
+        QStringLiteral(", ") + QStringLiteral("Address = ") + QuotedTrim(EdtAddress->text()) +
+        QStringLiteral(",") + QStringLiteral("IsHealth = ") + health + QStringLiteral(",") +
+        QStringLiteral("HireDate = ") + hired + QStringLiteral(",") + QStringLiteral("Memo = ") +
+        QuotedTrim(EdtMemo->text()) + QStringLiteral("  where EmployeeName = ") + QuotedStr(name) +
+        QStringLiteral(" and EmployeeID = ") + QuotedStr(id));
+    return true;
+}
+
+void TEmployeeForm::BBtnCancelClick() {
+    EditMode = Browsing;
+    setEditing(false, false);
+    copyRow(CurrentRow() >= 0 ? CurrentRow() : 0);
+}
+
+void TEmployeeForm::BBtnDelClick() {
+    const QString name = EdtEmployeeName->text().trimmed();
+    const QString id = EdtEmployeeID->text().trimmed();
+    if (name.isEmpty() || id.isEmpty() || !AskYesNo(QStringLiteral("是否删除选中员工信息?")))
+        return;
+    try {
+        BusyScope busy(DBGridEh1);
+        DataModule().ExecSql(QStringLiteral("delete from EmployeeInfo where EmployeeName = ") +
+                             QuotedStr(name) + QStringLiteral(" and EmployeeID = ") + QuotedStr(id));
+        loadEmployees();
+    } catch (const DatabaseError& e) {
+        ShowError(e.text());
+        return;
+    }
+    clearEdits();
+    setEditing(false, false);
+}
+
+void ShowEmployeeForm(QWidget* parent) {
+    TEmployeeForm form(parent);
+    RunModal(form);
+}

@@ -1,0 +1,269 @@
+#include "ui/masterdata/tproductform.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "config/dictionaries.h"
+#include "data/databaseerror.h"
+#include "data/dmwater.h"
+#include "data/sqltext.h"
+#include "ui/export/exporttoexcel.h"
+#include "ui/grid/busyscope.h"
+#include "ui/grid/displayconventions.h"
+#include "ui/grid/gridinifields.h"
+#include "ui/grid/modalwindow.h"
+#include "ui/masterdata/producttotals.h"
+#include "ui/messageservice.h"
+
+namespace {
+const QString Section = QStringLiteral("产品信息表");
+}
+
+TProductForm::TProductForm(QWidget* parent)
+    : TDataBaseForm(parent),
+      EdtProductName(new QLineEdit(Panel1)),
+      cmbProductType(new QComboBox(Panel1)),
+      ceOrderPrice(MakeMoneyEdit(QStringLiteral("ceOrderPrice"), Panel1)),
+      ceStore(MakeWholeNumberEdit(QStringLiteral("ceStore"), Panel1)),
+      ceSellPrice(MakeMoneyEdit(QStringLiteral("ceSellPrice"), Panel1)),
+      EdtMemo(new QLineEdit(Panel1)),
+      ceWaterCount(MakeWholeNumberEdit(QStringLiteral("ceWaterCount"), Panel1)),
+      ceBucketCount(MakeWholeNumberEdit(QStringLiteral("ceBucketCount"), Panel1)),
+      BBtnAdd(MakeButton(QStringLiteral("BBtnAdd"), QStringLiteral("增加"), Panel1)),
+      BBtnModify(MakeButton(QStringLiteral("BBtnModify"), QStringLiteral("修改"), Panel1)),
+      BBtnSave(MakeButton(QStringLiteral("BBtnSave"), QStringLiteral("保存"), Panel1)),
+      BBtnCancel(MakeButton(QStringLiteral("BBtnCancel"), QStringLiteral("取消"), Panel1)),
+      BBtnDel(MakeButton(QStringLiteral("BBtnDel"), QStringLiteral("删除"), Panel1)),
+      BBtnToExcel(MakeButton(QStringLiteral("BBtnToExcel"), QStringLiteral("导出"), Panel1)),
+      buttons_{BBtnAdd, BBtnModify, BBtnDel, BBtnSave, BBtnCancel} {
+    setObjectName(QStringLiteral("ProductForm"));
+    setWindowTitle(QStringLiteral("产品信息"));
+    InitGridInfo(Section);
+    buildPanel();
+
+    connect(BBtnAdd, &QPushButton::clicked, this, &TProductForm::BBtnAddClick);
+    connect(BBtnModify, &QPushButton::clicked, this, &TProductForm::BBtnModifyClick);
+    connect(BBtnSave, &QPushButton::clicked, this, &TProductForm::BBtnSaveClick);
+    connect(BBtnCancel, &QPushButton::clicked, this, &TProductForm::BBtnCancelClick);
+    connect(BBtnDel, &QPushButton::clicked, this, &TProductForm::BBtnDelClick);
+    connect(BBtnToExcel, &QPushButton::clicked, this, &TProductForm::BBtnToExcelClick);
+
+    EditMode = Browsing;
+    setEditing(false, false);
+    FillDictCombo(DictParam::OrderType, cmbProductType);
+    try {
+        loadProducts();
+    } catch (const DatabaseError& e) {
+        ShowError(e.text());
+    }
+    copyRow(0);
+}
+
+void TProductForm::buildPanel() {
+    EdtProductName->setObjectName(QStringLiteral("EdtProductName"));
+    EdtProductName->setMaxLength(20);
+    cmbProductType->setObjectName(QStringLiteral("cmbProductType"));
+    EdtMemo->setObjectName(QStringLiteral("EdtMemo"));
+    EdtMemo->setMaxLength(50);
+    ceWaterCount->setReadOnly(true);
+    ceBucketCount->setReadOnly(true);
+
+    auto* fields = new QGridLayout;
+    fields->setVerticalSpacing(4);
+    fields->addWidget(MakePanelLabel(QStringLiteral("产品名称："), Panel1), 0, 0);
+    fields->addWidget(EdtProductName, 0, 1);
+    fields->addWidget(MakePanelLabel(QStringLiteral("产品类型："), Panel1), 0, 2);
+    fields->addWidget(cmbProductType, 0, 3);
+    fields->addWidget(MakePanelLabel(QStringLiteral("饮用水数量："), Panel1), 0, 4);
+    fields->addWidget(ceWaterCount, 0, 5);
+    fields->addWidget(MakePanelLabel(QStringLiteral("进货价格："), Panel1), 1, 0);
+    fields->addWidget(ceOrderPrice, 1, 1);
+    fields->addWidget(MakePanelLabel(QStringLiteral("销售价格："), Panel1), 1, 2);
+    fields->addWidget(ceSellPrice, 1, 3);
+    fields->addWidget(MakePanelLabel(QStringLiteral("空桶数量："), Panel1), 1, 4);
+    fields->addWidget(ceBucketCount, 1, 5);
+    fields->addWidget(MakePanelLabel(QStringLiteral("库         存："), Panel1), 2, 0);
+    fields->addWidget(ceStore, 2, 1);
+    fields->addWidget(MakePanelLabel(QStringLiteral("备         注："), Panel1), 2, 2);
+    fields->addWidget(EdtMemo, 2, 3, 1, 3);
+
+    auto* row = new QHBoxLayout;
+    for (QPushButton* button : {BBtnAdd, BBtnModify, BBtnSave, BBtnCancel, BBtnDel, BBtnToExcel})
+        row->addWidget(button);
+    row->addStretch();
+
+    auto* layout = new QVBoxLayout(Panel1);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->setSpacing(4);
+    layout->addLayout(fields);
+    layout->addLayout(row);
+    WireEnterKey({EdtProductName, cmbProductType, ceOrderPrice, ceStore, ceSellPrice, EdtMemo});
+    resize(760, 480);
+}
+
+void TProductForm::loadProducts() {
+    BusyScope busy(DBGridEh1);
+    DataModule().OpenQuery(GridDataSet, QStringLiteral("Select * from ProductInfo"));
+    ApplyDisplayLabels(GridDataSet, GridIni::DisplayFile, Section);
+    SetDictDisplay(GridDataSet, QStringLiteral("ProductType"), DictParam::OrderType);
+    SetMoneyDisplay(GridDataSet, QStringLiteral("OrderPrice"));
+    SetMoneyDisplay(GridDataSet, QStringLiteral("RefSellPrice"));
+    GridLayoutChanged();
+    const ProductTotals totals = ComputeProductTotals(GridDataSet);
+    ceWaterCount->setValue(int(totals.water));
+    ceBucketCount->setValue(int(totals.buckets));
+}
+
+void TProductForm::copyRow(int row) {
+    if (row < 0 || row >= GridDataSet.recordCount()) {
+        clearEdits();
+        return;
+    }
+    EdtProductName->setText(GridDataSet.text(row, QStringLiteral("ProductName")));
+    cmbProductType->setCurrentIndex(
+        DictIndexOfCode(DictParam::OrderType, GridDataSet.text(row, QStringLiteral("ProductType"))));
+    ceOrderPrice->setValue(GridDataSet.money(row, QStringLiteral("OrderPrice")).toDouble());
+    ceStore->setValue(int(GridDataSet.integer(row, QStringLiteral("QuantityInStore"))));
+    ceSellPrice->setValue(GridDataSet.money(row, QStringLiteral("RefSellPrice")).toDouble());
+    EdtMemo->setText(GridDataSet.text(row, QStringLiteral("Memo")));
+}
+
+void TProductForm::clearEdits() {
+    EdtProductName->clear();
+    cmbProductType->setCurrentIndex(-1);
+    ceOrderPrice->setValue(0);
+    ceStore->setValue(0);
+    ceSellPrice->setValue(0);
+    EdtMemo->clear();
+}
+
+void TProductForm::setEditing(bool editing, bool keysEditable) {
+    SetControlsEnabled({EdtProductName, cmbProductType}, editing && keysEditable);
+    SetControlsEnabled({ceOrderPrice, ceStore, ceSellPrice, EdtMemo}, editing);
+    buttons_.showEditing(editing);
+}
+
+void TProductForm::DBGridEh1CellClick(int row) {
+    // Typing in progress is not overwritten by a click on the list.
+    if (EditMode == Browsing)
+        copyRow(row);
+}
+
+void TProductForm::BBtnAddClick() {
+    clearEdits();
+    cmbProductType->setCurrentIndex(cmbProductType->count() > 0 ? 0 : -1);
+    EditMode = Adding;
+    setEditing(true, true);
+    EdtProductName->setFocus();
+}
+
+void TProductForm::BBtnModifyClick() {
+    EditMode = Modifying;
+    setEditing(true, false);
+    ceOrderPrice->setFocus();
+}
+
+void TProductForm::BBtnSaveClick() {
+    if (EditMode != Adding && EditMode != Modifying)
+        return;
+    const QString name = EdtProductName->text().trimmed();
+    if (name.isEmpty()) {
+        ShowInfo(QStringLiteral("请输入产品名称"));
+        EdtProductName->setFocus();
+        return;
+    }
+    if (cmbProductType->currentText().isEmpty()) {
+        ShowInfo(QStringLiteral("请输入产品类型"));
+        cmbProductType->setFocus();
+        return;
+    }
+    const QString code = DictCodeOfName(DictParam::OrderType, cmbProductType->currentText());
+    try {
+        if (!saveProduct(name, code))
+            return;
+        loadProducts();
+    } catch (const DatabaseError& e) {
+        ShowError(e.text());
+        return;
+    }
+    SelectRow(GridDataSet.locate(QStringLiteral("ProductName"), name));
+    EditMode = Browsing;
+    setEditing(false, false);
+}
+
+bool TProductForm::saveProduct(const QString& name, const QString& code) {
+    BusyScope busy(DBGridEh1);
+    if (EditMode == Adding) {
+        for (int row = 0; row < GridDataSet.recordCount(); ++row) {
+            if (GridDataSet.text(row, QStringLiteral("ProductName")) == name &&
+                GridDataSet.text(row, QStringLiteral("ProductType")) == code) {
+                ShowInfo(name + cmbProductType->currentText().trimmed() +
+                         QStringLiteral("产品信息已经存在！"));
+                return false;
+            }
+        }
+        DataModule().ExecSql(
+            QStringLiteral("Insert into ProductInfo Values( ") + QuotedStr(name) + QLatin1Char(',') +
+            QuotedStr(code) + QLatin1Char(',') + QuotedMoneyText(ceOrderPrice) + QLatin1Char(',') +
+            QuotedStr(QString::number(ceStore->value())) + QLatin1Char(',') + QuotedMoneyText(ceSellPrice) +
+            QLatin1Char(',') + QuotedTrim(EdtMemo->text()) + QLatin1Char(')'));
+        return true;
+    }
+    DataModule().ExecSql(QStringLiteral("update ProductInfo set ") + QStringLiteral("OrderPrice = ") +
+                         QuotedMoneyText(ceOrderPrice) + QStringLiteral(", ") +
+                         QStringLiteral("QuantityInStore = ") + QuotedStr(QString::number(ceStore->value())) +
+                         QStringLiteral(", ") + QStringLiteral("RefSellPrice = ") +
+                         QuotedMoneyText(ceSellPrice) + QStringLiteral(",") + QStringLiteral("Memo = ") +
+                         QuotedTrim(EdtMemo->text()) + QStringLiteral("  where ProductName = ") +
+                         QuotedStr(name) + QStringLiteral(" and ProductType = ") + QuotedStr(code));
+    return true;
+}
+
+void TProductForm::BBtnCancelClick() {
+    EditMode = Browsing;
+    setEditing(false, false);
+    copyRow(CurrentRow() >= 0 ? CurrentRow() : 0);
+}
+
+void TProductForm::BBtnDelClick() {
+    const QString name = EdtProductName->text().trimmed();
+    if (name.isEmpty() || cmbProductType->currentText().isEmpty())
+        return;
+    if (!AskYesNo(QStringLiteral("是否删除选中产品信息?")))
+        return;
+    const QString code = DictCodeOfName(DictParam::OrderType, cmbProductType->currentText());
+    try {
+        BusyScope busy(DBGridEh1);
+        DataModule().OpenQuery(OtherADO, QStringLiteral("Select * from Orders where OrderType = ") +
+                                             QuotedStr(code) + QStringLiteral(" and ProductName = ") +
+                                             QuotedStr(name));
+        if (!OtherADO.isEmpty()) {
+            ShowInfo(QStringLiteral("该产品已有订单，请先修改该类产品订单信息!"));
+            return;
+        }
+        DataModule().ExecSql(QStringLiteral("delete from ProductInfo where ProductName = ") +
+                             QuotedStr(name) + QStringLiteral(" and ProductType = ") + QuotedStr(code));
+        loadProducts();
+    } catch (const DatabaseError& e) {
+        ShowError(e.text());
+        return;
+    }
+    clearEdits();
+    setEditing(false, false);
+}
+
+void TProductForm::BBtnToExcelClick() {
+    if (!GridDataSet.isEmpty())
+        ExportToExcel(GridDataSet);
+}
+
+void ShowProductForm(QWidget* parent) {
+    TProductForm form(parent);
+    RunModal(form);
+}
