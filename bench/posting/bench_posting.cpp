@@ -1,0 +1,157 @@
+// Water postings per second through PostNewOrder, beside the very same statements run through the
+// SQLite C API in one transaction per posting on a database created the same way, and the ratio.
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+
+#include "data/databasesetup.h"
+#include "data/dialect.h"
+#include "data/dmwater.h"
+#include "sales/posting/orderposting.h"
+
+namespace {
+
+constexpr int PostingsPerRound = 300;
+constexpr int Rounds = 5;
+constexpr double Limit = 1.2;
+
+const char* const Seed[] = {
+    "Insert into CustInfo(CustID, CustName, CustAddr, ContactName, ContactTel) "
+    "Values('C01','张三','北京路1号','李四','13800138000')",
+    "Insert into ProductInfo Values('纯净水','1',8,100000,12.5,'')",
+    "Insert into ProductInfo Values('纯净水','2',0,10,0,'')",
+    "Insert into ProductInfo Values('纯净水','3',0,50,0,'')",
+};
+
+// A delivery paid with tickets, with empties back and a bucket rented: every step of the group runs.
+OrderEntry waterOrder(int i) {
+    OrderEntry e;
+    e.OrderDate = QDateTime(QDate(2026, 12, 12), QTime(8, 0, 0)).addSecs(i);
+    e.OrderType = QStringLiteral("1");
+    e.OrderTypePosition = 1;
+    e.CustID = QStringLiteral("C01");
+    e.CustName = QStringLiteral("张三");
+    e.CustTel = QStringLiteral("13800138000");
+    e.CustAddr = QStringLiteral("北京路1号");
+    e.ContactName = QStringLiteral("李四");
+    e.ProductName = QStringLiteral("纯净水");
+    e.Quantity = 3;
+    e.OnePrice = Money::fromUnits(125000);
+    e.TotalPrice = Money::fromUnits(375000);
+    e.BackBucketType = QStringLiteral("纯净水");
+    e.ReturnBuckets = 2;
+    e.RentBuckets = 1;
+    e.RentAmount = Money::fromUnits(300000);
+    e.SettleStatus = QStringLiteral("1");
+    e.SettleMode = QStringLiteral("2");
+    e.DeliverName = QStringLiteral("王五");
+    e.IsWashMachine = (i % 2) == 0;
+    e.Memo = QStringLiteral("备注");
+    e.AgentName = QStringLiteral("admin");
+    return e;
+}
+
+void check(int rc, sqlite3* db) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        qFatal("sqlite: %s", sqlite3_errmsg(db));
+}
+
+// Runs one statement and reads every cell of its rows, as the data module does.
+void run(sqlite3* db, const QByteArray& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    check(sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr), db);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (int c = 0, n = sqlite3_column_count(stmt); c < n; ++c)
+            sqlite3_column_text(stmt, c);
+    }
+    check(rc, db);
+    sqlite3_finalize(stmt);
+}
+
+bool createDatabase(const QString& path) {
+    QString error;
+    if (!databasesetup::CreateDatabase(path, &error)) {
+        qWarning("%s", qPrintable(error));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTemporaryDir dir;
+    const QString odbcPath = QDir(dir.path()).filePath(QStringLiteral("data/water.db"));
+    const QString capiPath = QDir(dir.path()).filePath(QStringLiteral("data/capi.db"));
+    QString error;
+    if (!createDatabase(odbcPath) || !createDatabase(capiPath) ||
+        !databasesetup::WriteOdbcFiles(dir.path(), odbcPath, &error))
+        qFatal("cannot create the databases %s", qPrintable(error));
+    qputenv("ODBCSYSINI", QFile::encodeName(dir.path()));
+    qputenv("KORVANE_HOME", QFile::encodeName(dir.path()));
+
+    TDMWater dm;
+    SetDataModule(&dm);
+    sqlite3* db = nullptr;
+    check(sqlite3_open(QFile::encodeName(capiPath).constData(), &db), db);
+    check(sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr), db);
+    for (const char* sql : Seed) {
+        dm.ExecSql(QString::fromUtf8(sql));
+        check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
+    }
+
+    const SqliteDialect dialect;
+    double bestOdbc = 1e300;
+    double bestCapi = 1e300;
+    int posted = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        // The statements of this round, as the postings sent them, replayed on the C API side.
+        dm.clearStatementLog();
+        dm.setStatementLogging(true);
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < PostingsPerRound; ++i) {
+            if (!PostNewOrder(waterOrder(posted + i)))
+                qFatal("a posting failed");
+        }
+        bestOdbc = std::min(bestOdbc, timer.nsecsElapsed() / 1e9);
+        dm.setStatementLogging(false);
+        posted += PostingsPerRound;
+
+        QVector<QVector<QByteArray>> postings;
+        for (const QString& sql : dm.statementLog()) {
+            if (sql.startsWith(QLatin1String("Insert into Orders")))
+                postings.append(QVector<QByteArray>());
+            postings.last().append(dialect.translate(sql).toUtf8());
+        }
+        timer.restart();
+        for (const QVector<QByteArray>& statements : postings) {
+            run(db, "BEGIN");
+            for (const QByteArray& sql : statements)
+                run(db, sql);
+            run(db, "COMMIT");
+        }
+        bestCapi = std::min(bestCapi, timer.nsecsElapsed() / 1e9);
+    }
+    sqlite3_close(db);
+
+    const double odbcRate = PostingsPerRound / bestOdbc;
+    const double capiRate = PostingsPerRound / bestCapi;
+    out << QStringLiteral("water postings (13 statements, one transaction each), best of %1 rounds of %2:\n")
+               .arg(Rounds)
+               .arg(PostingsPerRound);
+    out << QStringLiteral("  PostNewOrder through ODBC: %1 postings/s\n").arg(odbcRate, 0, 'f', 0);
+    out << QStringLiteral("  same statements, SQLite C API: %1 postings/s\n").arg(capiRate, 0, 'f', 0);
+    out << QStringLiteral("  time ratio %1 (limit %2)\n")
+               .arg(capiRate / odbcRate, 0, 'f', 2)
+               .arg(Limit, 0, 'f', 1);
+    return 0;
+}
