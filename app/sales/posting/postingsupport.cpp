@@ -11,6 +11,18 @@
 
 namespace posting {
 
+namespace {
+
+void RollBackQuietly(TDMWater& dm) {
+    try {
+        dm.RollbackTrans();
+    } catch (const DatabaseError&) {
+        // The connection is gone; the engine discards the open transaction with it.
+    }
+}
+
+}  // namespace
+
 bool RunPosting(const std::function<void()>& statements) {
     TDMWater& dm = DataModule();
     try {
@@ -20,12 +32,11 @@ bool RunPosting(const std::function<void()>& statements) {
         return true;
     } catch (const DatabaseError&) {
     } catch (const PostingRejected&) {
+    } catch (...) {
+        RollBackQuietly(dm);
+        throw;
     }
-    try {
-        dm.RollbackTrans();
-    } catch (const DatabaseError&) {
-        // The connection is gone; the engine discards the open transaction with it.
-    }
+    RollBackQuietly(dm);
     return false;
 }
 

@@ -24,7 +24,7 @@ public:
     static OrderEntry dispenserOrder();
     // Four cups (type "6") at 2.5 for C01, paid.
     static OrderEntry cupOrder();
-    // The entry of a product of another position, priced per unit.
+    // The entry with another quantity, its total at the unit price.
     static OrderEntry withQuantity(OrderEntry entry, double quantity);
     static OrderEntry forSupplier(OrderEntry entry);
 
