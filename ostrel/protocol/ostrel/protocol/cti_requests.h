@@ -50,7 +50,9 @@ struct VendorRequest {
     std::uint16_t value = 0;
 };
 
-inline bool operator==(VendorRequest a, VendorRequest b) { return a.code == b.code && a.value == b.value; }
+inline bool operator==(VendorRequest a, VendorRequest b) {
+    return a.code == b.code && a.value == b.value;
+}
 
 inline VendorBlock makeVendorBlock(VendorRequest request) {
     // direction 0 (to the box), type 2 (vendor), recipient 2, index 0
