@@ -1,0 +1,104 @@
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "clock.h"
+#include "scriptedmessages.h"
+#include "testdatabase.h"
+#include "typing.h"
+#include "ui/masterdata/temployeeform.h"
+
+namespace {
+
+template <typename T>
+T* control(QWidget& form, const char* name) {
+    T* found = form.findChild<T*>(name);
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+void click(QWidget& form, const char* button) {
+    QTest::mouseClick(control<QPushButton>(form, button), Qt::LeftButton);
+}
+
+}  // namespace
+
+class TestEmployeeForm : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { SetClock(QDateTime(QDate(2026, 12, 12), QTime(9, 30, 0))); }
+    void cleanup() { SetClock({}); }
+
+    void addingWritesEveryColumnInOrder() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        TEmployeeForm form;
+        form.show();
+        QCOMPARE(form.windowTitle(), QString("员工信息"));
+        db.dm().setStatementLogging(true);
+
+        click(form, "BBtnAdd");
+        QCOMPARE(control<QDateEdit>(form, "DTHireDate")->date(), QDate(2026, 12, 12));
+        QVERIFY(!control<QCheckBox>(form, "cbHealth")->isChecked());
+        TypeText(control<QWidget>(form, "EdtEmployeeName"), "王五");
+        click(form, "BBtnSave");
+        QCOMPARE(msgs->texts(), QStringList{"请输入身份证号"});
+
+        TypeText(control<QWidget>(form, "EdtEmployeeID"), "110101199001011234");
+        TypeText(control<QWidget>(form, "EdtTel"), "139");
+        TypeText(control<QWidget>(form, "ceSalary"), "3000.5");
+        TypeText(control<QWidget>(form, "EdtAddress"), "西街");
+        control<QCheckBox>(form, "cbHealth")->setChecked(true);
+        click(form, "BBtnSave");
+        QCOMPARE(
+            db.dm().statementLog().filter("Insert").value(0),
+            QString("Insert into EmployeeInfo Values('王五','110101199001011234','139','3000.5','西街',-1,"
+                    "'2026-12-12 00:00:00','')"));
+        QCOMPARE(db.scalar("Select IsHealth from EmployeeInfo"), QString("-1"));
+        QCOMPARE(form.DBGridEh1->model()->index(0, 5).data().toString(), QString("有"));
+        QCOMPARE(form.DBGridEh1->model()->index(0, 3).data().toString(), QString("￥3000.50"));
+
+        click(form, "BBtnAdd");
+        TypeText(control<QWidget>(form, "EdtEmployeeName"), "王五");
+        TypeText(control<QWidget>(form, "EdtEmployeeID"), "110101199001011234");
+        click(form, "BBtnSave");
+        QCOMPARE(msgs->texts().last(), QString("王五员工已经存在！"));
+        QCOMPARE(db.count("EmployeeInfo"), 1);
+    }
+
+    void modifyingAndDeleting() {
+        TestDatabase db;
+        db.dm().ExecSql(
+            "Insert into EmployeeInfo Values('李四','ID1','138',2000,'东街',-1,'2025-05-01 00:00:00','')");
+        db.dm().ExecSql(
+            "Insert into EmployeeInfo Values('李四','ID2','137',2100,'南街',0,'2025-06-01 00:00:00','')");
+        ScriptedMessagesGuard msgs;
+        TEmployeeForm form;
+        form.show();
+        QCOMPARE(control<QDateEdit>(form, "DTHireDate")->date(), QDate(2025, 5, 1));
+        QVERIFY(control<QCheckBox>(form, "cbHealth")->isChecked());
+
+        click(form, "BBtnModify");
+        QVERIFY(!control<QWidget>(form, "EdtEmployeeName")->isEnabled());
+        QVERIFY(!control<QWidget>(form, "EdtEmployeeID")->isEnabled());
+        TypeText(control<QWidget>(form, "EdtTel"), "150");
+        control<QCheckBox>(form, "cbHealth")->setChecked(false);
+        click(form, "BBtnSave");
+        QCOMPARE(db.scalar("Select Tel from EmployeeInfo where EmployeeID = 'ID1'"), QString("150"));
+        QCOMPARE(db.scalar("Select IsHealth from EmployeeInfo where EmployeeID = 'ID1'"), QString("0"));
+        QCOMPARE(db.scalar("Select Tel from EmployeeInfo where EmployeeID = 'ID2'"), QString("137"));
+
+        msgs->answers = {true};
+        click(form, "BBtnDel");
+        QCOMPARE(msgs->texts(), QStringList{"是否删除选中员工信息?"});
+        QCOMPARE(db.count("EmployeeInfo"), 1);
+        QCOMPARE(db.scalar("Select EmployeeID from EmployeeInfo"), QString("ID2"));
+        QCOMPARE(control<QLineEdit>(form, "EdtEmployeeName")->text(), QString());
+    }
+};
+
+QTEST_MAIN(TestEmployeeForm)
+#include "tst_employeeform.moc"
