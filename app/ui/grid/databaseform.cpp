@@ -59,6 +59,7 @@ TDataBaseForm::TDataBaseForm(QWidget* parent)
     DBGridEh1->horizontalHeader()->setSectionsClickable(true);
     DBGridEh1->horizontalHeader()->setHighlightSections(false);
     DBGridEh1->verticalHeader()->setDefaultSectionSize(22);
+    DBGridEh1->horizontalHeader()->setResizeContentsPrecision(200);
     QPalette gridPalette = DBGridEh1->palette();
     gridPalette.setColor(QPalette::Base, GridBackground);
     DBGridEh1->setPalette(gridPalette);
@@ -75,6 +76,10 @@ TDataBaseForm::TDataBaseForm(QWidget* parent)
     connect(model_.get(), &QAbstractItemModel::modelAboutToBeReset, this,
             &TDataBaseForm::rememberColumnLayout);
     connect(model_.get(), &QAbstractItemModel::modelReset, this, &TDataBaseForm::restoreColumnLayout);
+    connect(DBGridEh1->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical) {
+        if (!fitting_)
+            fittedColumns_.remove(model_->columnFieldName(logical).toLower());
+    });
     connect(DBGridEh1->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TDataBaseForm::DBGridEh1TitleClick);
     connect(DBGridEh1, &QTableView::clicked, this,
@@ -185,6 +190,7 @@ void TDataBaseForm::rememberColumnLayout() {
 
 void TDataBaseForm::restoreColumnLayout() {
     QHeaderView* header = DBGridEh1->horizontalHeader();
+    fitting_ = true;
     QVector<bool> placed(header->count(), false);
     int nextVisual = 0;
     for (const GridColumnState& stored : columnLayout_) {
@@ -199,9 +205,14 @@ void TDataBaseForm::restoreColumnLayout() {
         header->resizeSection(logical, stored.width);
         header->setSectionHidden(logical, stored.hidden);
     }
-    for (int logical = 0; logical < header->count(); ++logical)
+    for (int logical = 0; logical < header->count(); ++logical) {
+        const QString name = model_->columnFieldName(logical).toLower();
         if (!placed[logical])
+            fittedColumns_.insert(name);
+        if (fittedColumns_.contains(name))
             DBGridEh1->resizeColumnToContents(logical);
+    }
+    fitting_ = false;
     if (GridDataSet.currentRow() >= 0)
         SelectRow(GridDataSet.currentRow());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QSet>
 #include <QString>
 #include <QTableView>
 #include <QVector>
@@ -75,6 +76,9 @@ private:
     QVBoxLayout* formLayout_;
     EnterKeyNavigator* enterKeys_;
     QVector<GridColumnState> columnLayout_;
+    // Columns whose width follows their contents until the operator or a layout file sets it.
+    QSet<QString> fittedColumns_;
+    bool fitting_ = false;
 };
 
 // A grid window that adds nothing; the program keeps one hidden instance captioned "DataBaseForm1".

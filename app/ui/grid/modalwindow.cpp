@@ -14,7 +14,8 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Hide)
+        // Minimising hides the window spontaneously; only closing it ends the loop.
+        if (event->type() == QEvent::Hide && !event->spontaneous())
             loop_->quit();
         return false;
     }
