@@ -1,0 +1,6 @@
+#include "mainform/tabwindows.h"
+
+TabWindows& Tabs() {
+    static TabWindows tabs;
+    return tabs;
+}

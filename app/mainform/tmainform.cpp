@@ -1,0 +1,279 @@
+#include "mainform/tmainform.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFile>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringEncoder>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
+
+#include "appstate.h"
+#include "callerid/tcallform.h"
+#include "clock.h"
+#include "config/korvanesettings.h"
+#include "customers/tcustform.h"
+#include "data/databaseerror.h"
+#include "mainform/aboutform.h"
+#include "mainform/pagecontrol.h"
+#include "mainform/statuspanels.h"
+#include "mainform/tabwindows.h"
+#include "mainform/traytip.h"
+#include "resources/icons.h"
+#include "sales/torderform.h"
+#include "ui/logon/logoncarrier.h"
+#include "ui/logon/operatorlog.h"
+#include "ui/messageservice.h"
+#include "ui/programprinter.h"
+#include "ui/users/tmodifypwddlg.h"
+#include "ui/users/tuserform.h"
+
+namespace {
+const QString MainCaption = QStringLiteral("主界面");
+constexpr int DateTimerIntervalMs = 200;
+}  // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(MainCaption);
+    setWindowIcon(IconOf(KorvaneIcon::Application));
+
+    createMenus();
+    createToolBar();
+    createTrayMenu();
+    StatusBar1 = new TStatusPanels(this);
+    createSheets();
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel4);
+    layout->addWidget(StatusBar1);
+    layout->addWidget(PageControl1, 1);
+    setCentralWidget(central);
+
+    TimerShowDate = new QTimer(this);
+    TimerShowDate->setObjectName(QStringLiteral("TimerShowDate"));
+    TimerShowDate->setInterval(DateTimerIntervalMs);
+    TimerShowDateTimer();
+    TimerShowDate->start();
+
+    connectActions();
+    LoadQuitMenuWidth();
+
+    Panel4->hide();
+    PageControl1->hide();
+    StatusBar1->hide();
+}
+
+TMainForm::~TMainForm() {
+    writeExitEntry();
+    Tabs() = TabWindows();
+}
+
+void TMainForm::createSheets() {
+    PageControl1 = new TPageControl(this);
+    const auto addSheet = [this](const QString& name) {
+        auto* sheet = new QWidget(PageControl1);
+        sheet->setObjectName(name);
+        auto* layout = new QVBoxLayout(sheet);
+        layout->setContentsMargins(0, 0, 0, 0);
+        PageControl1->addTab(sheet, SheetCaption(name));
+        return sheet;
+    };
+    tsCall = addSheet(QStringLiteral("tsCall"));
+    tsOrder = addSheet(QStringLiteral("tsOrder"));
+    tsCustom = addSheet(QStringLiteral("tsCustom"));
+    tsTest = addSheet(QStringLiteral("tsTest"));
+
+    Tabs().CallForm = new TCallForm(tsCall);
+    Tabs().OrderForm = new TOrderForm(tsOrder);
+    Tabs().CustForm = new TCustForm(tsCustom);
+    tsCall->layout()->addWidget(Tabs().CallForm);
+    tsOrder->layout()->addWidget(Tabs().OrderForm);
+    tsCustom->layout()->addWidget(Tabs().CustForm);
+
+    Memo1 = new QPlainTextEdit(tsTest);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Button1 = new QPushButton(QStringLiteral("保存文件"), tsTest);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Button1);
+    buttons->addStretch();
+    tsTest->layout()->addWidget(Memo1);
+    static_cast<QVBoxLayout*>(tsTest->layout())->addLayout(buttons);
+}
+
+void TMainForm::connectActions() {
+    connect(TimerShowDate, &QTimer::timeout, this, &TMainForm::TimerShowDateTimer);
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TMainForm::PageControl1Change);
+    connect(Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
+
+    connect(MiQuit, &QAction::triggered, this, &QWidget::close);
+    connect(MiAbout, &QAction::triggered, this, [this] { ShowAbout(this); });
+    connect(MiPrintSetup, &QAction::triggered, this, &TMainForm::MiPrintSetupClick);
+    connect(MiChangePwd, &QAction::triggered, this, [this] { ShowModifyPwd(this); });
+    connect(MiUser, &QAction::triggered, this, [this] { ShowUserForm(this); });
+
+    const auto restoreThen = [this](QAction* item, QAction* menuAction) {
+        connect(item, &QAction::triggered, this, [this, menuAction] {
+            RestoreFromTray();
+            menuAction->trigger();
+        });
+    };
+    restoreThen(PiSaleWater, MiSendWater);
+    restoreThen(N2, MiSrcCust);
+    restoreThen(N3, MiSrcBill);
+    restoreThen(N4, MiSrcCall);
+    restoreThen(PiQuit, MiQuit);
+}
+
+qintptr TMainForm::receiveMessage(int msg, qintptr, qintptr lParam) {
+    switch (msg) {
+        case WM_SETSTATUSTEXT:
+            StatusBar1->setPanelText(TStatusPanels::TextPanel, MessageText::read(lParam).trimmed());
+            return 1;
+        case WM_NID:
+            WMNID(lParam);
+            return 1;
+        case WM_LOGONOK:
+            FormLogonOK();
+            return 1;
+        case WM_NEWCALL:
+            RestoreFromTray();
+            PageControl1->setCurrentWidget(tsCall);
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!firstShowing_)
+        return;
+    firstShowing_ = false;
+    if (LoadStartupSettings())
+        setWindowTitle(ApplicationTitle() + QStringLiteral("----") + MainCaption);
+    logonCarrier_ = new TLogonCarrier(this);
+    connect(logonCarrier_, &TLogonCarrier::logonCancelled, this, &TMainForm::EndProgram);
+    postMessage(logonCarrier_, WM_LOGON);
+}
+
+void TMainForm::FormLogonOK() {
+    for (QMenu* menu : {MiSystem, MiInit, MiServer, MiSearch, MiAccount, MiHelp})
+        menu->menuAction()->setEnabled(true);
+    MiQuit->setEnabled(true);
+    Panel4->show();
+    ToolBar1->show();
+    StatusBar1->setPanelText(TStatusPanels::UserPanel,
+                             QStringLiteral("当前用户：") + App().CurUserName.trimmed());
+    PageControl1->show();
+    PageControl1->setCurrentWidget(tsCall);
+    StatusBar1->show();
+    EnableMenusByRights();
+    PageControl1->setTabVisible(PageControl1->indexOf(tsTest), App().diagnosticsOn());
+}
+
+void TMainForm::TimerShowDateTimer() {
+    StatusBar1->setPanelText(TStatusPanels::TimePanel, StatusDateTimeText(Now()));
+}
+
+void TMainForm::PageControl1Change(int) {
+    PageControl1->tabBar()->update();
+}
+
+void TMainForm::Button1Click() {
+    const QString fileName =
+        Messages().saveFileName(QStringLiteral("保存文件"), QString(), QStringLiteral("文本文件 (*.txt)"));
+    if (fileName.isEmpty())
+        return;
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        ShowInfo(QStringLiteral("文件保存失败：") + file.errorString());
+        return;
+    }
+    QStringEncoder gbk("GBK");
+    file.write(gbk.encode(Memo1->toPlainText() + QLatin1Char('\n')));
+    if (!file.flush())
+        ShowInfo(QStringLiteral("文件保存失败：") + file.errorString());
+}
+
+void TMainForm::MiPrintSetupClick() {
+    QPageSetupDialog dialog(&ProgramPrinter(), this);
+    dialog.exec();
+}
+
+void TMainForm::WMNID(qintptr mouseMessage) {
+    if (mouseMessage == WM_LBUTTONUP)
+        RestoreFromTray();
+    else if (mouseMessage == WM_RBUTTONUP)
+        PopupMenu1->popup(QCursor::pos());
+}
+
+void TMainForm::RestoreFromTray() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized) &&
+        QSystemTrayIcon::isSystemTrayAvailable()) {
+        // Hidden after the state change has been handled, not inside it.
+        QTimer::singleShot(0, this, &TMainForm::minimizeToTray);
+    }
+}
+
+void TMainForm::minimizeToTray() {
+    if (!(windowState() & Qt::WindowMinimized))
+        return;
+    if (!trayIcon_) {
+        trayIcon_ = new QSystemTrayIcon(windowIcon(), this);
+        trayIcon_->setObjectName(QStringLiteral("TrayIcon1"));
+        connect(trayIcon_, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    if (reason == QSystemTrayIcon::Trigger)
+                        sendMessage(this, WM_NID, 1, WM_LBUTTONUP);
+                    else if (reason == QSystemTrayIcon::Context)
+                        sendMessage(this, WM_NID, 1, WM_RBUTTONUP);
+                });
+    }
+    trayIcon_->setToolTip(TrayTipOf(ApplicationTitle()));
+    trayIcon_->show();
+    hide();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (endingWithoutQuestion_ || AskYesNo(QStringLiteral("是否退出系统?")))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TMainForm::EndProgram() {
+    endingWithoutQuestion_ = true;
+    close();
+}
+
+void TMainForm::writeExitEntry() {
+    try {
+        WriteOperatorLog(App().CurUserName, ExitLogText);
+    } catch (const DatabaseError& error) {
+        ShowError(error.text());
+    }
+}

@@ -1,0 +1,348 @@
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+#include "appstate.h"
+#include "callerid/tcallform.h"
+#include "clock.h"
+#include "config/appdir.h"
+#include "config/korvanesettings.h"
+#include "customers/tcustform.h"
+#include "mainform/menubarstyle.h"
+#include "mainform/pagecontrol.h"
+#include "mainform/statuspanels.h"
+#include "mainform/tabwindows.h"
+#include "mainform/tmainform.h"
+#include "messages.h"
+#include "sales/torderform.h"
+#include "scriptedmessages.h"
+#include "testdatabase.h"
+#include "ui/logon/tlogonform.h"
+
+namespace {
+
+// Answers the modal logon dialog from inside its own event loop.
+class LogonAnswer : public QObject {
+public:
+    LogonAnswer(QString user, QString password, bool cancel = false)
+        : user_(std::move(user)), password_(std::move(password)), cancel_(cancel) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, this, &LogonAnswer::answer);
+        timer_.start();
+    }
+    bool answered() const { return answered_; }
+
+private:
+    void answer() {
+        auto* dialog = qobject_cast<TLogonForm*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer_.stop();
+        answered_ = true;
+        if (cancel_) {
+            dialog->BBtnCancel->click();
+            return;
+        }
+        dialog->cmbUser->setEditText(user_);
+        dialog->EdtPwd->setText(password_);
+        dialog->BBtnOK->click();
+    }
+    QTimer timer_;
+    QString user_, password_;
+    bool cancel_;
+    bool answered_ = false;
+};
+
+QStringList itemNames(QMenu* menu) {
+    QStringList names;
+    for (QAction* action : menu->actions())
+        names << (action->isSeparator() ? QString("-") : action->objectName());
+    return names;
+}
+
+QStringList enabledItems(TMainForm& form) {
+    QStringList names;
+    for (const QString& name :
+         {"MiPrintSetup", "MiChangePwd", "MiUser",    "MiDeviceInfo", "MiSetSystem", "MiSrcLog",
+          "MiProduct",    "MiEmployee",  "MiParam",   "MiSendWater",  "MiNewCust",   "MiBuy",
+          "MiSrcSale",    "MiOverTime",  "MiSrcCust", "MiSrcBill",    "MiSrcCall",   "MiSrcPrt",
+          "MiSrcHistory", "MiSrcSalary", "MiAccIO",   "MiSrcAcc"}) {
+        if (form.menuItem(name)->isEnabled())
+            names << name;
+    }
+    return names;
+}
+
+QString exitEntries(TestDatabase& db) {
+    return db.scalar(
+        "Select group_concat(InfoDate || '|' || InfoUser || '|' || InfoMemo, ';') as e from LogInfo "
+        "where InfoText = '退出系统'");
+}
+
+}  // namespace
+
+class TestMainForm : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        App() = AppState();
+        SetClock(QDateTime(QDate(2026, 12, 12), QTime(9, 30, 0)));
+    }
+
+    void beforeLogonEverythingIsDisabledAndHidden() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        TMainForm form;
+        QCOMPARE(form.windowTitle(), QString("主界面"));
+        QCOMPARE(itemNames(form.MiSystem),
+                 (QStringList{"MiPrintSetup", "MiChangePwd", "MiUser", "-", "MiDeviceInfo", "MiSetSystem",
+                              "MiSrcLog", "-", "MiQuit"}));
+        QCOMPARE(itemNames(form.MiDeviceInfo), (QStringList{"MIComAndUSB", "MIUsbToCom"}));
+        QCOMPARE(itemNames(form.MiInit), (QStringList{"MiProduct", "MiEmployee", "-", "MiParam"}));
+        QCOMPARE(itemNames(form.MiSearch),
+                 (QStringList{"MiSrcSale", "MiOverTime", "-", "MiSrcCust", "MiSrcBill", "MiSrcCall", "-",
+                              "MiSrcPrt", "MiSrcHistory", "MiSrcSalary"}));
+        QCOMPARE(itemNames(form.PopupMenu1),
+                 (QStringList{"PiSaleWater", "-", "N2", "N3", "N4", "-", "PiQuit"}));
+        QStringList topLevel;
+        for (QAction* action : form.menuBar()->actions()) {
+            topLevel << action->objectName() + "=" + action->text();
+            QVERIFY(!action->isEnabled());
+        }
+        QCOMPARE(topLevel, (QStringList{"MiSystem=系统        ", "MiInit=设置    ", "MiServer=业务    ",
+                                        "MiSearch=查询        ", "MiAccount=帐务", "MiHelp=帮助        "}));
+        QCOMPARE(enabledItems(form), QStringList{});
+        QVERIFY(form.MiQuit->isEnabled() && form.MiAbout->isEnabled() && form.MiHContent->isEnabled());
+        QVERIFY(form.Panel4->isHidden() && form.PageControl1->isHidden() && form.StatusBar1->isHidden());
+        QVERIFY(msgs->texts().isEmpty());
+    }
+
+    void tabWindowsFillTheirSheets() {
+        TestDatabase db;
+        TMainForm form;
+        QCOMPARE(Tabs().CallForm->parentWidget(), form.tsCall);
+        QCOMPARE(Tabs().OrderForm->parentWidget(), form.tsOrder);
+        QCOMPARE(Tabs().CustForm->parentWidget(), form.tsCustom);
+        QCOMPARE(Tabs().CallForm->windowTitle(), QString("来电信息窗体"));
+        QCOMPARE(Tabs().OrderForm->windowTitle(), QString("订单信息"));
+        QCOMPARE(Tabs().CustForm->windowTitle(), QString("客户信息"));
+        QStringList tabs;
+        for (int i = 0; i < form.PageControl1->count(); ++i)
+            tabs << form.PageControl1->widget(i)->objectName() + "=" + form.PageControl1->tabText(i);
+        QCOMPARE(tabs,
+                 (QStringList{"tsCall=来电信息", "tsOrder=订单信息", "tsCustom=客户信息", "tsTest=测试页"}));
+        QCOMPARE(form.PageControl1->tabPosition(), QTabWidget::South);
+        QCOMPARE(form.Button1->text(), QString("保存文件"));
+    }
+
+    void logonEnablesMenusShowsFrameAndHidesTestTab() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        TMainForm form;
+        LogonAnswer answer(" admin ", "admin");
+        form.show();
+        QTRY_VERIFY(form.PageControl1->isVisible());
+        QVERIFY(answer.answered());
+        QCOMPARE(form.windowTitle(), QString("Korvane送水管理系统----主界面"));
+        for (QAction* action : form.menuBar()->actions())
+            QVERIFY(action->isEnabled());
+        QCOMPARE(enabledItems(form).size(), 22);
+        QVERIFY(App().CanModifyOrder);
+        QVERIFY(form.Panel4->isVisible() && form.ToolBar1->isVisible() && form.StatusBar1->isVisible());
+        QCOMPARE(form.StatusBar1->panelText(TStatusPanels::UserPanel), QString("当前用户：admin"));
+        QCOMPARE(form.PageControl1->currentWidget(), form.tsCall);
+        QVERIFY(!form.PageControl1->isTabVisible(3));
+        QVERIFY(msgs->texts().isEmpty());
+        // Stored with its blanks; the INI reader trims the value as a whole.
+        QCOMPARE(ReadLogonHistory().Users, QString("admin ;"));
+    }
+
+    void diagnosticsShowTheTestTab() {
+        TestDatabase db;
+        QVERIFY(KorvaneIniFile().writeString("Logs", "Write", " 1 "));
+        TMainForm form;
+        LogonAnswer answer("admin", "admin");
+        form.show();
+        QTRY_VERIFY(form.PageControl1->isVisible());
+        QVERIFY(form.PageControl1->isTabVisible(3));
+    }
+
+    void rightsGateTheMenuItems_data() {
+        QTest::addColumn<QString>("auth");
+        QTest::addColumn<QStringList>("enabled");
+        QTest::addColumn<bool>("canModifyOrder");
+        QTest::newRow("customer and bill query")
+            << "000000;000;0000;0011;" << QStringList{"MiSrcCust", "MiSrcBill"} << false;
+        QTest::newRow("single 1") << "1" << QStringList{"MiPrintSetup"} << false;
+        QTest::newRow("four groups") << "010000;001;1001;00000001;"
+                                     << QStringList{"MiChangePwd", "MiParam", "MiSendWater", "MiSrcSalary"}
+                                     << true;
+        QTest::newRow("account group")
+            << "000000;000;0000;00000000;11;" << QStringList{"MiAccIO", "MiSrcAcc"} << false;
+        QTest::newRow("empty") << " " << QStringList{} << false;
+    }
+    void rightsGateTheMenuItems() {
+        QFETCH(QString, auth);
+        QFETCH(QStringList, enabled);
+        QFETCH(bool, canModifyOrder);
+        TestDatabase db;
+        db.dm().ExecSql(
+            "Insert into UserInfo (UserName, UserDesc, LogonPwd, UserAuth) Values('li','','lp','" + auth +
+            "')");
+        TMainForm form;
+        LogonAnswer answer("li", "lp");
+        form.show();
+        QTRY_VERIFY(form.PageControl1->isVisible());
+        QCOMPARE(enabledItems(form), enabled);
+        QCOMPARE(App().CanModifyOrder, canModifyOrder);
+        QVERIFY(form.MiSystem->menuAction()->isEnabled() && form.MiAccount->menuAction()->isEnabled());
+    }
+
+    void cancelledLogonEndsWithoutQuestionAndLogsAnEmptyUser() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        auto form = std::make_unique<TMainForm>();
+        LogonAnswer answer("", "", true);
+        form->show();
+        QTRY_VERIFY(answer.answered());
+        QTRY_VERIFY(!form->isVisible());
+        form.reset();
+        QVERIFY(msgs->texts().isEmpty());
+        QCOMPARE(exitEntries(db), QString("2026-12-12 09:30:00||"));
+        QCOMPARE(db.scalar("Select count(*) as n from LogInfo where InfoText = '登录系统'"), QString("0"));
+    }
+
+    void closingAsksAndOnlyYesEndsWithTheExitEntry() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        auto form = std::make_unique<TMainForm>();
+        LogonAnswer answer(" admin ", "admin");
+        form->show();
+        QTRY_VERIFY(form->PageControl1->isVisible());
+        msgs->answers = {false};
+        form->MiQuit->trigger();
+        QVERIFY(form->isVisible());
+        msgs->answers = {true};
+        form->PiQuit->trigger();
+        QVERIFY(!form->isVisible());
+        QCOMPARE(msgs->texts(), (QStringList{"是否退出系统?", "是否退出系统?"}));
+        QCOMPARE(exitEntries(db), QString());
+        SetClock(QDateTime(QDate(2026, 12, 12), QTime(18, 0, 5)));
+        form.reset();
+        QCOMPARE(exitEntries(db), QString("2026-12-12 18:00:05|admin|"));
+    }
+
+    void missingKorvaneIniKeepsTheCaptionAndLogonFollows() {
+        TestDatabase db;
+        QVERIFY(QFile::remove(AppFilePath("Korvane.ini")));
+        ScriptedMessagesGuard msgs;
+        TMainForm form;
+        LogonAnswer answer("admin", "admin");
+        form.show();
+        QTRY_VERIFY(form.PageControl1->isVisible());
+        QCOMPARE(form.windowTitle(), QString("主界面"));
+        QCOMPARE(msgs->texts().first(), QString("应用程序目录下缺少Korvane.ini文件！"));
+        QCOMPARE(App().QuitMenuWidth, 0);
+    }
+
+    void statusPanelsAndClock() {
+        TestDatabase db;
+        TMainForm form;
+        LogonAnswer answer("admin", "admin");
+        form.resize(1000, 600);
+        form.show();
+        QTRY_VERIFY(form.StatusBar1->isVisible());
+        QCOMPARE(form.StatusBar1->panelRect(TStatusPanels::UserPanel).width(), 120);
+        QCOMPARE(form.StatusBar1->panelRect(TStatusPanels::TimePanel).width(), 180);
+        QCOMPARE(form.StatusBar1->panelRect(TStatusPanels::TextPanel).width(),
+                 form.StatusBar1->width() - 300);
+        QTRY_COMPARE(form.StatusBar1->panelText(TStatusPanels::TimePanel),
+                     QString("2026-12-12 09:30:00 星期六"));
+        SetClock(QDateTime(QDate(2026, 12, 13), QTime(7, 0, 1)));
+        QTRY_COMPARE(form.StatusBar1->panelText(TStatusPanels::TimePanel),
+                     QString("2026-12-13 07:00:01 星期日"));
+        const MessageText text("  共有 3 条来电  ");
+        QCOMPARE(sendMessage(&form, WM_SETSTATUSTEXT, 0, text.param()), qintptr(1));
+        QCOMPARE(form.StatusBar1->panelText(TStatusPanels::TextPanel), QString("共有 3 条来电"));
+    }
+
+    void menuBarItemsAreEightyWideAndHelpFillsTheRest() {
+        TestDatabase db;
+        TMainForm form;
+        QCOMPARE(App().QuitMenuWidth, 100);
+        LogonAnswer answer("admin", "admin");
+        form.resize(1400, 700);
+        form.show();
+        QTRY_VERIFY(form.StatusBar1->isVisible());
+        QMenuBar* bar = form.menuBar();
+        QTRY_COMPARE(bar->actionGeometry(form.MiHelp->menuAction()).width(),
+                     HelpMenuWidth(bar->width(), 100));
+        for (QMenu* menu : {form.MiSystem, form.MiInit, form.MiServer, form.MiSearch, form.MiAccount})
+            QCOMPARE(bar->actionGeometry(menu->menuAction()).width(), 80);
+    }
+
+    void toolbarButtons() {
+        TestDatabase db;
+        TMainForm form;
+        QStringList buttons;
+        for (QToolButton* button : {form.tbSaleWater, form.tbCustSrc, form.tbBillSrc, form.tbCallSrc}) {
+            buttons << button->objectName() + "=" + button->text();
+            QCOMPARE(button->size(), QSize(65, 52));
+            QCOMPARE(button->iconSize(), QSize(32, 32));
+        }
+        QCOMPARE(buttons, (QStringList{"tbSaleWater=送水", "tbCustSrc=客户查询", "tbBillSrc=单据查询",
+                                       "tbCallSrc=来电查询"}));
+        QCOMPARE(form.Panel3->width(), 180);
+    }
+
+    void withoutTrayMinimizingBehavesAsUsualAndTrayClickRestores() {
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("this desktop has a tray");
+        TestDatabase db;
+        TMainForm form;
+        LogonAnswer answer("admin", "admin");
+        form.show();
+        QTRY_VERIFY(form.StatusBar1->isVisible());
+        form.showMinimized();
+        QCoreApplication::processEvents();
+        QVERIFY(!form.trayIcon());
+        QVERIFY(form.isVisible());
+        form.hide();
+        sendMessage(&form, WM_NID, 1, WM_LBUTTONUP);
+        QVERIFY(form.isVisible());
+        QVERIFY(!form.isMinimized());
+    }
+
+    void saveFileWritesTheMemoLines() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        TMainForm form;
+        form.Memo1->setPlainText("来电 13800138000\nline 2");
+        const QString path = TestDatabase::appDir() + "/memo.txt";
+        msgs->fileAnswers = {path};
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QStringDecoder("GBK").decode(file.readAll()), QString("来电 13800138000\nline 2\n"));
+        QTest::mouseClick(form.Button1, Qt::LeftButton);  // cancelled: nothing happens
+        QCOMPARE(msgs->shown.size(), size_t(2));
+        for (const auto& shown : msgs->shown)
+            QCOMPARE(shown.kind + shown.title, QString("open保存文件"));
+    }
+};
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"
