@@ -1,5 +1,6 @@
 // What the worker makes of the boxes' status reports: digits, rings, caller-ID data, the state word.
 #include <cstring>
+#include <random>
 
 #include "sim_fixture.h"
 
@@ -137,7 +138,8 @@ struct RingCase {
 };
 
 void PrintTo(const RingCase& testCase, std::ostream* out) {
-    *out << "gen" << static_cast<int>(testCase.generation) << ' ' << testCase.polls << " polls";
+    sim::PrintTo(testCase.generation, out);
+    *out << ' ' << testCase.polls << " polls";
 }
 
 class OstrelRing : public OstrelPolling, public ::testing::WithParamInterface<RingCase> {};
@@ -198,6 +200,40 @@ TEST_F(OstrelPolling, RawEventsReportTheDtmfByte) {
     EXPECT_EQ(EventLog::codes(), (std::vector<std::int32_t>{0x4501, 0x0501}));
     End_Tel(1);
 }
+
+class OstrelRandomReports : public OstrelPolling, public ::testing::WithParamInterface<Generation> {};
+
+TEST_P(OstrelRandomReports, KeepEventsAndNumbersWellFormed) {
+    open(1, GetParam());
+    std::mt19937 random(20261212);
+    std::uniform_int_distribution<int> byte(0, 255);
+    onBox(1, [&](sim::SimBox& box) {
+        for (int i = 0; i < 150; ++i) {
+            protocol::StatusReport report{};
+            for (auto& value : report) {
+                value = static_cast<std::uint8_t>(byte(random));
+            }
+            // Mostly data bytes, which are read again at once, so that the run stays short.
+            report[1] = i % 8 == 7 ? 0 : static_cast<std::uint8_t>(report[1] | 1);
+            box.queueReport(report);
+        }
+    });
+    ASSERT_TRUE(waitDrained(1));
+    for (const std::int32_t code : EventLog::codes()) {
+        const std::int32_t kind = code >> 8;
+        EXPECT_EQ(code & 0xFF, 1);
+        EXPECT_TRUE(kind == 0 || (kind >= 1 && kind <= 12) || kind == 0xFE) << std::hex << code;
+    }
+    // Whatever the box sent, the text ends inside the slot's 30-byte buffer.
+    EXPECT_LE(std::strlen(GetNumber_Tel(1)), 28u);
+    End_Tel(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ostrel, OstrelRandomReports,
+                         ::testing::Values(Generation::First, Generation::Second), [](const auto& testInfo) {
+                             return testInfo.param == Generation::First ? std::string("Gen1")
+                                                                        : std::string("Gen2");
+                         });
 
 TEST_F(OstrelPolling, EventsArriveOnThreadsOtherThanTheCallers) {
     open(1, Generation::Second);

@@ -112,3 +112,9 @@ void PrintTo(const VendorRequest& request, std::ostream* out) {
     *out << text;
 }
 }  // namespace ostrel::protocol
+
+namespace ostrel::sim {
+void PrintTo(Generation generation, std::ostream* out) {
+    *out << "gen" << static_cast<int>(generation);
+}
+}  // namespace ostrel::sim

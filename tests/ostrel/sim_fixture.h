@@ -64,3 +64,7 @@ private:
 namespace ostrel::protocol {
 void PrintTo(const VendorRequest& request, std::ostream* out);
 }
+
+namespace ostrel::sim {
+void PrintTo(Generation generation, std::ostream* out);
+}
