@@ -6,10 +6,10 @@
 #include <set>
 #include <thread>
 
+#include "box_model_link.h"
 #include "hid/linux/report_descriptor.h"
 #include "protocol/protocol.h"
 #include "reader/qdhid_thread.h"
-#include "sim_box.h"
 
 namespace halvic {
 namespace {
@@ -51,30 +51,6 @@ TEST(ReportDescriptor, OutputReportLength) {
     EXPECT_EQ(outputReportLength({0x75, 0x08, 0x96, 0x08}), 0);
     EXPECT_EQ(outputReportLength({}), 0);
 }
-
-// A reader wired straight to the simulator's box model.
-class BoxModelLink : public BoxLink {
-public:
-    explicit BoxModelLink(sim::SimBox& box) : box_(box) {}
-    bool transact(const Request& request, Reply& reply, StopSignal&) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        bool switched = false;
-        const auto answer = box_.handle(request, sim::Clock::now(), switched);
-        reply = answer ? *answer : Reply{};
-        return answer.has_value();
-    }
-    void readAndDrop(StopSignal&) override {}
-    bool isHid() const override { return false; }
-    int ezIndex() const override { return 0; }
-    std::vector<std::string> requests() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return box_.requests();
-    }
-
-private:
-    std::mutex mutex_;
-    sim::SimBox& box_;
-};
 
 TEST(ReaderStartUp, IdentificationAndStartUpSequence) {
     sim::SimBox box(1, sim::BoxKind::Ez);

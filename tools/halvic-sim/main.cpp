@@ -30,6 +30,7 @@ const char kUsage[] =
     "  mute ID on|off                   the box stops (or resumes) answering\n"
     "  garble ID on|off                 the box answers with wrong reply codes\n"
     "  failafter ID N                   the box stops answering after N more requests\n"
+    "  drain ID on|off                  the box keeps reporting old caller-ID data (flag 0x02)\n"
     "  list                             the boxes: id, kind and Ezdll index\n";
 
 int serve(const std::string& path) {

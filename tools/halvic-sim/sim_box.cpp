@@ -88,6 +88,9 @@ uint8_t SimBox::statusFlags(Clock::time_point now) const {
     if (relayOffHook_) {
         flags |= kHookRelay;
     }
+    if (draining_) {
+        flags |= 0x02;
+    }
     return flags;
 }
 

@@ -45,6 +45,8 @@ public:
         }
     }
     void setGarbled(bool garbled) { garbled_ = garbled; }
+    // A box stuck reporting old caller-ID data (status flag 0x02) that it never hands out.
+    void setDraining(bool draining) { draining_ = draining; }
     void failAfter(int reports) { answersLeft_ = reports; }
 
     const std::vector<std::string>& requests() const { return requests_; }
@@ -75,6 +77,7 @@ private:
     bool relayOffHook_ = false;
     bool muted_ = false;
     bool garbled_ = false;
+    bool draining_ = false;
     int answersLeft_ = -1;  // -1: no limit
     std::vector<Ring> rings_;
     std::vector<Delivery> deliveries_;

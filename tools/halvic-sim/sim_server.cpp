@@ -346,6 +346,11 @@ std::string SimServer::execute(const std::string& line, bool& watch) {
         return ezTransfer(arg(1), line.size() > 4 + arg(1).size() ? line.substr(4 + arg(1).size()) : "");
     }
 
+    static const char* const kBoxVerbs[] = {"RING", "CALL",   "DATA",  "LINE",     "REQUESTS",
+                                            "MUTE", "GARBLE", "DRAIN", "FAILAFTER"};
+    if (std::find(std::begin(kBoxVerbs), std::end(kBoxVerbs), verb) == std::end(kBoxVerbs)) {
+        return "ERR unknown request";
+    }
     SimBox* box = find(arg(1));
     if (box == nullptr) {
         return "ERR no such box";
@@ -386,14 +391,17 @@ std::string SimServer::execute(const std::string& line, bool& watch) {
         }
         return out;
     }
-    if (verb == "MUTE" || verb == "GARBLE") {
+    if (verb == "MUTE" || verb == "GARBLE" || verb == "DRAIN") {
         if (arg(2) != "on" && arg(2) != "off") {
             return "ERR usage: " + verb + " id on|off";
         }
+        const bool on = arg(2) == "on";
         if (verb == "MUTE") {
-            box->setMuted(arg(2) == "on");
+            box->setMuted(on);
+        } else if (verb == "GARBLE") {
+            box->setGarbled(on);
         } else {
-            box->setGarbled(arg(2) == "on");
+            box->setDraining(on);
         }
         return "OK";
     }
