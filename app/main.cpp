@@ -1,22 +1,42 @@
-#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTextStream>
 
-#include "data/databaseerror.h"
 #include "data/dmwater.h"
+#include "mainform/tmainform.h"
+#include "startup/korvaneapplication.h"
+#include "startup/singleinstance.h"
+#include "startup/translations.h"
+#include "ui/grid/databaseform.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QTextStream out(stdout), err(stderr);
+    KorvaneApplication app(argc, argv);
+    QTextStream out(stdout);
+    LoadChineseTranslations(app);
+
+    SingleInstanceGuard instance(SingleInstanceGuard::programInstanceName());
+    if (!instance.claim()) {
+        const bool answered = instance.askRunningInstanceToShow();
+        out << (answered ? "Korvane: already running; the running instance was asked to come to the front.\n"
+                         : "Korvane: already running, but the running instance did not answer.\n");
+        return answered ? 0 : 1;
+    }
+    out << "Korvane: started; a later start hands over to this instance.\n";
+    out.flush();
+
     TDMWater dataModule;
     SetDataModule(&dataModule);
-    try {
-        DataSet users;
-        dataModule.OpenQuery(users, QStringLiteral("Select UserName from UserInfo"));
-        out << "Korvane: the database WaterDB is open (" << users.recordCount()
-            << " operator accounts). The main window is not built yet; ending.\n";
-    } catch (const DatabaseError& e) {
-        err << "Korvane: cannot open the database WaterDB: " << e.text() << "\n";
-        return 1;
-    }
-    return 0;
+    TMainForm mainForm;
+    // Never shown or filled; its layout file is written at exit like any grid window's.
+    TDataBaseForm1 dataBaseForm1;
+    QObject::connect(&instance, &SingleInstanceGuard::showRequested, &mainForm, [&] {
+        out << "Korvane: another start asked this instance to come to the front.\n";
+        out.flush();
+        mainForm.RestoreFromTray();
+    });
+    // Without a window manager maximizing does nothing: start at the screen's size.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        mainForm.setGeometry(screen->availableGeometry());
+    mainForm.showMaximized();
+    return app.exec();
 }

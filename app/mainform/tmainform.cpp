@@ -23,6 +23,7 @@
 #include "callerid/tcallform.h"
 #include "clock.h"
 #include "config/korvanesettings.h"
+#include "config/sysinfoform.h"
 #include "customers/tcustform.h"
 #include "data/databaseerror.h"
 #include "mainform/aboutform.h"
@@ -34,6 +35,9 @@
 #include "sales/torderform.h"
 #include "ui/logon/logoncarrier.h"
 #include "ui/logon/operatorlog.h"
+#include "ui/masterdata/temployeeform.h"
+#include "ui/masterdata/tparamform.h"
+#include "ui/masterdata/tproductform.h"
 #include "ui/messageservice.h"
 #include "ui/programprinter.h"
 #include "ui/users/tmodifypwddlg.h"
@@ -126,6 +130,10 @@ void TMainForm::connectActions() {
     connect(MiPrintSetup, &QAction::triggered, this, &TMainForm::MiPrintSetupClick);
     connect(MiChangePwd, &QAction::triggered, this, [this] { ShowModifyPwd(this); });
     connect(MiUser, &QAction::triggered, this, [this] { ShowUserForm(this); });
+    connect(MiSetSystem, &QAction::triggered, this, [this] { ShowSetSysInfoForm(this); });
+    connect(MiProduct, &QAction::triggered, this, [this] { ShowProductForm(this); });
+    connect(MiEmployee, &QAction::triggered, this, [this] { ShowEmployeeForm(this); });
+    connect(MiParam, &QAction::triggered, this, [this] { ShowParamForm(this); });
 
     const auto restoreThen = [this](QAction* item, QAction* menuAction) {
         connect(item, &QAction::triggered, this, [this, menuAction] {

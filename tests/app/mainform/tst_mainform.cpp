@@ -294,6 +294,49 @@ private slots:
             QCOMPARE(bar->actionGeometry(menu->menuAction()).width(), 80);
     }
 
+    void menuItemsOpenTheirWindows_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("user") << "MiUser"
+                              << "用户信息管理";
+        QTest::newRow("password") << "MiChangePwd"
+                                  << "修改密码";
+        QTest::newRow("system information") << "MiSetSystem"
+                                            << "设置系统信息";
+        QTest::newRow("products") << "MiProduct"
+                                  << "产品信息";
+        QTest::newRow("employees") << "MiEmployee"
+                                   << "员工信息";
+        QTest::newRow("parameters") << "MiParam"
+                                    << "参数信息";
+        QTest::newRow("about") << "MiAbout"
+                               << "AboutForm";
+    }
+    void menuItemsOpenTheirWindows() {
+        QFETCH(QString, item);
+        QFETCH(QString, window);
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        TMainForm form;
+        LogonAnswer answer("admin", "admin");
+        form.show();
+        QTRY_VERIFY(form.PageControl1->isVisible());
+        QString opened;
+        QTimer closer;
+        closer.setInterval(10);
+        connect(&closer, &QTimer::timeout, this, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = modal->windowTitle().isEmpty() ? modal->objectName() : modal->windowTitle();
+                closer.stop();
+                modal->close();
+            }
+        });
+        closer.start();
+        form.menuItem(item)->trigger();
+        QCOMPARE(opened, window);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
     void toolbarButtons() {
         TestDatabase db;
         TMainForm form;

@@ -1,0 +1,15 @@
+#include "startup/korvaneapplication.h"
+
+#include "data/databaseerror.h"
+#include "ui/messageservice.h"
+
+KorvaneApplication::KorvaneApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool KorvaneApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const DatabaseError& error) {
+        ShowError(error.text());
+        return false;
+    }
+}
