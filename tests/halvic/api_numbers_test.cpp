@@ -100,6 +100,19 @@ TEST_F(HalvicApiTest, DtmfDigitsFormOneNumberAfterASecondOfSilence) {
     EXPECT_GE(countRequests(box, "02 36 00 00"), 1u);
 }
 
+TEST_F(HalvicApiTest, NumberLongerThanTheBufferIsCutAt255Characters) {
+    const int box = attach("ez");
+    std::string digits;
+    for (int batch = 0; batch < 7; ++batch) {
+        const std::string forty = std::string(39, static_cast<char>('0' + batch)) + "9";
+        sim().ask("DATA " + std::to_string(box) + " " + forty + " dtmf");
+        digits += forty;
+    }
+    ASSERT_TRUE(pumpUntil([] { return lib().Check_State(1) == 255; }, 30s));
+    EXPECT_EQ(takeNumber(1), digits.substr(0, 255));
+    EXPECT_EQ(takeNumber(1), "");
+}
+
 TEST_F(HalvicApiTest, DtmfDigitsDialledOffHookAreDropped) {
     const int box = attach("ez");
     const std::string id = std::to_string(box);

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "report_descriptor.h"
 
@@ -19,8 +20,6 @@ namespace halvic {
 
 namespace {
 namespace fs = std::filesystem;
-
-const fs::path kHidrawClass = "/sys/class/hidraw";
 
 // uevent carries "HID_ID=0003:00009551:00007721" (bus, vendor, product).
 bool readIds(const fs::path& uevent, uint16_t& vendor, uint16_t& product) {
@@ -74,16 +73,21 @@ public:
             return true;
         }
         pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(slice.count())) <= 0 || (p.revents & POLLIN) == 0) {
-            return false;
+        const int ready = ::poll(&p, 1, static_cast<int>(slice.count()));
+        if (ready > 0 && (p.revents & POLLIN) != 0) {
+            // hidraw leaves out the report ID when the device numbers no reports; the image keeps byte 0 for
+            // it.
+            const ssize_t n = ::read(fd_, readImage_.data() + 1, readImage_.size() - 1);
+            if (n > 0) {
+                reading_ = false;
+                return true;
+            }
         }
-        // hidraw leaves out the report ID when the device numbers no reports; the image keeps byte 0 for it.
-        const ssize_t n = ::read(fd_, readImage_.data() + 1, readImage_.size() - 1);
-        if (n <= 0) {
-            return false;
+        if (ready != 0) {
+            // A device that went away reports an error at once; waiting out the slice avoids spinning.
+            std::this_thread::sleep_for(slice);
         }
-        reading_ = false;
-        return true;
+        return false;
     }
 
     ReportImage takeRead() override { return readImage_; }
@@ -98,7 +102,8 @@ private:
 };
 }  // namespace
 
-HidrawController::HidrawController() : udev_(udev_new()) {
+HidrawController::HidrawController(fs::path sysfsClass, fs::path deviceFolder)
+    : sysfsClass_(std::move(sysfsClass)), deviceFolder_(std::move(deviceFolder)), udev_(udev_new()) {
     if (udev_ == nullptr) {
         return;
     }
@@ -125,16 +130,21 @@ std::vector<HidDeviceInfo> HidrawController::enumerate() {
     std::vector<HidDeviceInfo> found;
     std::error_code error;
     std::vector<fs::path> nodes;
-    for (const auto& entry : fs::directory_iterator(kHidrawClass, error)) {
+    for (const auto& entry : fs::directory_iterator(sysfsClass_, error)) {
         nodes.push_back(entry.path());
     }
-    std::sort(nodes.begin(), nodes.end());
+    // hidraw2 before hidraw10.
+    std::sort(nodes.begin(), nodes.end(), [](const fs::path& a, const fs::path& b) {
+        const std::string x = a.filename().string();
+        const std::string y = b.filename().string();
+        return x.size() != y.size() ? x.size() < y.size() : x < y;
+    });
     for (const auto& node : nodes) {
         HidDeviceInfo info;
         if (!readIds(node / "device" / "uevent", info.vendorId, info.productId)) {
             continue;
         }
-        info.path = (fs::path("/dev") / node.filename()).string();
+        info.path = (deviceFolder_ / node.filename()).string();
         found.push_back(info);
     }
     return found;
@@ -142,7 +152,7 @@ std::vector<HidDeviceInfo> HidrawController::enumerate() {
 
 std::unique_ptr<HidDevice> HidrawController::open(const HidDeviceInfo& info) {
     const std::string name = fs::path(info.path).filename().string();
-    const int length = outputReportLength(readFile(kHidrawClass / name / "device" / "report_descriptor"));
+    const int length = outputReportLength(readFile(sysfsClass_ / name / "device" / "report_descriptor"));
     const int fd = ::open(info.path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return nullptr;

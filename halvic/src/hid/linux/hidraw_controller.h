@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include "../hid_controller.h"
@@ -12,7 +13,9 @@ namespace halvic {
 // hidraw devices found through sysfs; udev tells of arrivals and removals.
 class HidrawController : public HidController {
 public:
-    HidrawController();
+    // The roots can be moved for tests; the defaults are the system's.
+    explicit HidrawController(std::filesystem::path sysfsClass = "/sys/class/hidraw",
+                              std::filesystem::path deviceFolder = "/dev");
     ~HidrawController() override;
 
     std::vector<HidDeviceInfo> enumerate() override;
@@ -21,6 +24,8 @@ public:
     DeviceSetNews takeChange() override;
 
 private:
+    std::filesystem::path sysfsClass_;
+    std::filesystem::path deviceFolder_;
     udev* udev_ = nullptr;
     udev_monitor* monitor_ = nullptr;
 };
