@@ -81,6 +81,108 @@ QString CustomerStart(const OrderEntry& entry, Direction direction) {
     return sql;
 }
 
+void UpdateWaterOrder(const OrderEntry& entry, const StoredOrder& stored, qlonglong orderId,
+                      Direction direction) {
+    const bool sale = direction == Direction::Sale;
+    QString order =
+        QStringLiteral("Update Orders Set OrderDate = ") + DateTimeValue(entry.OrderDate) +
+        QStringLiteral(",Quantity = ") + Decimal(entry.Quantity) + QStringLiteral(",OnePrice = ") +
+        Amount(entry.OnePrice) + QStringLiteral(",TotalPrice = ") + Amount(entry.TotalPrice) +
+        QStringLiteral(",ReturnBuckets = ") + Decimal(entry.ReturnBuckets) +
+        QStringLiteral(",OweBuckets = ") + Decimal(entry.OweBuckets) + QStringLiteral(",SettleStatus = ") +
+        QuotedStr(entry.SettleStatus) + QStringLiteral(",SettleMode = ") + QuotedStr(entry.SettleMode) +
+        QStringLiteral(",DeliverName = ") + QuotedStr(entry.DeliverName) +
+        QStringLiteral(",IsWashMachine = ") + YesNoText(entry.IsWashMachine) + QLatin1Char(',');
+    if (sale)
+        order += QStringLiteral("ShipSalary = ") + Amount(entry.ShipSalary) + QLatin1Char(',');
+    order += QStringLiteral("Memo = ") + QuotedStr(entry.Memo) + QLatin1Char(',');
+    if (sale)
+        order += QStringLiteral("BackBucketType = ") + QuotedStr(entry.BackBucketType) + QLatin1Char(',');
+    order += SettleDateOnChange(stored, entry) + QStringLiteral("RentBuckets = ") +
+             Decimal(entry.RentBuckets) + QStringLiteral(",RentAmount = ") + Amount(entry.RentAmount) +
+             QStringLiteral(" where OrderID = ") + QString::number(orderId);
+    Execute(order);
+}
+
+// The ticket balance follows the change of mode, whatever the status.
+QString TicketClauseOnChange(const OrderEntry& entry, const StoredOrder& stored) {
+    const QString oldMode = stored.SettleMode;
+    const QString newMode = Code(entry.SettleMode);
+    const qlonglong q = Whole(entry.Quantity);
+    const qlonglong oq = Whole(stored.Quantity);
+    if (oldMode == TicketMode && newMode == TicketMode)
+        return q != oq ? QStringLiteral(", TicketCount = TicketCount + ") + Count(oq - q) : QString();
+    if (oldMode == TicketMode)
+        return QStringLiteral(", TicketCount = TicketCount + ") + Count(oq);
+    if (newMode == TicketMode)
+        return QStringLiteral(", TicketCount = TicketCount - ") + Count(q);
+    return {};
+}
+
+void UpdateWaterCustomerOnChange(const OrderEntry& entry, const StoredOrder& stored, Direction direction) {
+    QString customer =
+        CustomerStart(entry, direction) + QStringLiteral(", OweBucketCount = OweBucketCount + ") +
+        Count(Whole(entry.OweBuckets) - Whole(stored.OweBuckets)) +
+        QStringLiteral(", RentBucketCount = RentBucketCount + ") +
+        Count(Whole(entry.RentBuckets) - Whole(stored.RentBuckets)) +
+        QStringLiteral(", RentBucketAmt = RentBucketAmt +") + Amount(entry.RentAmount - stored.RentAmount);
+    if (direction == Direction::Sale)
+        customer += TicketClauseOnChange(entry, stored);
+    const QString unpaid = UnpaidMovement(stored, entry);
+    if (!unpaid.isEmpty())
+        customer += QStringLiteral(", UnPayAmt = UnPayAmt ") + unpaid;
+    Execute(customer + QStringLiteral(" where CustID = ") + CustomerKey(entry));
+}
+
+// The bucket deposit record follows the customer's rented count, also when it drops to 0.
+void MoveRentedBucketsOnChange(const OrderEntry& entry, const StoredOrder& stored) {
+    const qlonglong rented = Whole(entry.RentBuckets);
+    const qlonglong storedRented = Whole(stored.RentBuckets);
+    if (rented <= 0 && storedRented <= 0)
+        return;
+    if (HasRentRecord(entry))
+        AddRentedBuckets(entry, rented - storedRented);
+    else if (rented > 0)
+        InsertRentRecord(entry);
+}
+
+void MoveEmptyBucketsOnChange(const OrderEntry& entry, const StoredOrder& stored, Direction direction) {
+    const qlonglong returned = Whole(entry.ReturnBuckets);
+    const qlonglong storedReturned = Whole(stored.ReturnBuckets);
+    if (direction == Direction::Purchase) {
+        // A purchase keeps its stored bucket product, so its stock is the one that moves.
+        MoveEmptyBuckets(stored.BackBucketType, storedReturned - returned);
+    } else if (stored.BackBucketType.trimmed() == entry.BackBucketType.trimmed()) {
+        if (HasEmptyBucketRow(entry.BackBucketType))
+            MoveEmptyBuckets(entry.BackBucketType, returned - storedReturned);
+        else
+            InsertEmptyBucketRow(entry.BackBucketType, returned);
+    } else {
+        // Another bucket product: the buckets booked to the old one move to the new one.
+        MoveEmptyBuckets(stored.BackBucketType, -storedReturned);
+        ReceiveEmptyBuckets(entry.BackBucketType, returned);
+    }
+}
+
+// Tickets paid on a settled order sit in the ticket stock.
+void MoveTicketStockOnChange(const OrderEntry& entry, const StoredOrder& stored) {
+    if (!IsPaid(entry.SettleStatus))
+        return;
+    const QString oldMode = stored.SettleMode;
+    const QString newMode = Code(entry.SettleMode);
+    const qlonglong q = Whole(entry.Quantity);
+    const qlonglong oq = Whole(stored.Quantity);
+    const QString where = ProductWhere(TicketType, entry.ProductName);
+    if (oldMode == TicketMode && newMode == TicketMode) {
+        if (q != oq)
+            Execute(StockUpdate(QStringLiteral("+ ") + Count(q - oq)) + where);
+    } else if (oldMode == TicketMode) {
+        Execute(StockUpdate(QStringLiteral("- ") + Count(oq)) + where);
+    } else if (newMode == TicketMode) {
+        AddTicketStock(entry, q);
+    }
+}
+
 }  // namespace
 
 void PostWaterNew(const OrderEntry& entry, Direction direction) {
@@ -146,93 +248,18 @@ void PostWaterNew(const OrderEntry& entry, Direction direction) {
 void PostWaterChange(const OrderEntry& entry, qlonglong orderId, Direction direction) {
     const StoredOrder stored = ReadStoredOrder(orderId);
     const bool sale = direction == Direction::Sale;
-    const QString oldMode = stored.SettleMode;
-    const QString newMode = Code(entry.SettleMode);
+    UpdateWaterOrder(entry, stored, orderId, direction);
+    UpdateWaterCustomerOnChange(entry, stored, direction);
+    MoveRentedBucketsOnChange(entry, stored);
+
     const qlonglong q = Whole(entry.Quantity);
     const qlonglong oq = Whole(stored.Quantity);
-
-    QString order =
-        QStringLiteral("Update Orders Set OrderDate = ") + DateTimeValue(entry.OrderDate) +
-        QStringLiteral(",Quantity = ") + Decimal(entry.Quantity) + QStringLiteral(",OnePrice = ") +
-        Amount(entry.OnePrice) + QStringLiteral(",TotalPrice = ") + Amount(entry.TotalPrice) +
-        QStringLiteral(",ReturnBuckets = ") + Decimal(entry.ReturnBuckets) +
-        QStringLiteral(",OweBuckets = ") + Decimal(entry.OweBuckets) + QStringLiteral(",SettleStatus = ") +
-        QuotedStr(entry.SettleStatus) + QStringLiteral(",SettleMode = ") + QuotedStr(entry.SettleMode) +
-        QStringLiteral(",DeliverName = ") + QuotedStr(entry.DeliverName) +
-        QStringLiteral(",IsWashMachine = ") + YesNoText(entry.IsWashMachine) + QLatin1Char(',');
-    if (sale)
-        order += QStringLiteral("ShipSalary = ") + Amount(entry.ShipSalary) + QLatin1Char(',');
-    order += QStringLiteral("Memo = ") + QuotedStr(entry.Memo) + QLatin1Char(',');
-    if (sale)
-        order += QStringLiteral("BackBucketType = ") + QuotedStr(entry.BackBucketType) + QLatin1Char(',');
-    order += SettleDateOnChange(stored, entry) + QStringLiteral("RentBuckets = ") +
-             Decimal(entry.RentBuckets) + QStringLiteral(",RentAmount = ") + Amount(entry.RentAmount) +
-             QStringLiteral(" where OrderID = ") + QString::number(orderId);
-    Execute(order);
-
-    QString customer =
-        CustomerStart(entry, direction) + QStringLiteral(", OweBucketCount = OweBucketCount + ") +
-        Count(Whole(entry.OweBuckets) - Whole(stored.OweBuckets)) +
-        QStringLiteral(", RentBucketCount = RentBucketCount + ") +
-        Count(Whole(entry.RentBuckets) - Whole(stored.RentBuckets)) +
-        QStringLiteral(", RentBucketAmt = RentBucketAmt +") + Amount(entry.RentAmount - stored.RentAmount);
-    if (sale) {
-        if (oldMode == TicketMode && newMode == TicketMode) {
-            if (q != oq)
-                customer += QStringLiteral(", TicketCount = TicketCount + ") + Count(oq - q);
-        } else if (oldMode == TicketMode) {
-            customer += QStringLiteral(", TicketCount = TicketCount + ") + Count(oq);
-        } else if (newMode == TicketMode) {
-            customer += QStringLiteral(", TicketCount = TicketCount - ") + Count(q);
-        }
-    }
-    const QString unpaid = UnpaidMovement(stored, entry);
-    if (!unpaid.isEmpty())
-        customer += QStringLiteral(", UnPayAmt = UnPayAmt ") + unpaid;
-    Execute(customer + QStringLiteral(" where CustID = ") + CustomerKey(entry));
-
-    // The bucket deposit record follows the customer's rented count, also when it drops to 0.
-    const qlonglong rented = Whole(entry.RentBuckets);
-    const qlonglong storedRented = Whole(stored.RentBuckets);
-    if (rented > 0 || storedRented > 0) {
-        if (HasRentRecord(entry))
-            AddRentedBuckets(entry, rented - storedRented);
-        else if (rented > 0)
-            InsertRentRecord(entry);
-    }
-
-    const qlonglong stockMovement = sale ? oq - q : q - oq;
-    Execute(StockUpdate(QStringLiteral("+ ") + Count(stockMovement)) +
+    Execute(StockUpdate(QStringLiteral("+ ") + Count(sale ? oq - q : q - oq)) +
             ProductWhere(QuotedStr(entry.OrderType), entry.ProductName));
 
-    const qlonglong returned = Whole(entry.ReturnBuckets);
-    const qlonglong storedReturned = Whole(stored.ReturnBuckets);
-    if (!sale) {
-        // A purchase keeps its stored bucket product, so its stock is the one that moves.
-        MoveEmptyBuckets(stored.BackBucketType, storedReturned - returned);
-    } else if (stored.BackBucketType.trimmed() == entry.BackBucketType.trimmed()) {
-        if (HasEmptyBucketRow(entry.BackBucketType))
-            MoveEmptyBuckets(entry.BackBucketType, returned - storedReturned);
-        else
-            InsertEmptyBucketRow(entry.BackBucketType, returned);
-    } else {
-        // Another bucket product: the buckets booked to the old one move to the new one.
-        MoveEmptyBuckets(stored.BackBucketType, -storedReturned);
-        ReceiveEmptyBuckets(entry.BackBucketType, returned);
-    }
-
-    if (sale && IsPaid(entry.SettleStatus)) {
-        const QString where = ProductWhere(TicketType, entry.ProductName);
-        if (oldMode == TicketMode && newMode == TicketMode) {
-            if (q != oq)
-                Execute(StockUpdate(QStringLiteral("+ ") + Count(q - oq)) + where);
-        } else if (oldMode == TicketMode) {
-            Execute(StockUpdate(QStringLiteral("- ") + Count(oq)) + where);
-        } else if (newMode == TicketMode) {
-            AddTicketStock(entry, q);
-        }
-    }
-
+    MoveEmptyBucketsOnChange(entry, stored, direction);
+    if (sale)
+        MoveTicketStockOnChange(entry, stored);
     UpdateLedgerRow(entry, stored.CostID, PaymentLedgerType(entry.SettleMode, direction));
 }
 
