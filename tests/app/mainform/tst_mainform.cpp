@@ -75,7 +75,7 @@ QStringList itemNames(QMenu* menu) {
 
 QStringList enabledItems(TMainForm& form) {
     QStringList names;
-    for (const QString& name :
+    for (const char* name :
          {"MiPrintSetup", "MiChangePwd", "MiUser",    "MiDeviceInfo", "MiSetSystem", "MiSrcLog",
           "MiProduct",    "MiEmployee",  "MiParam",   "MiSendWater",  "MiNewCust",   "MiBuy",
           "MiSrcSale",    "MiOverTime",  "MiSrcCust", "MiSrcBill",    "MiSrcCall",   "MiSrcPrt",
