@@ -135,10 +135,19 @@ void TMainForm::connectActions() {
     connect(MiEmployee, &QAction::triggered, this, [this] { ShowEmployeeForm(this); });
     connect(MiParam, &QAction::triggered, this, [this] { ShowParamForm(this); });
 
+    // The toolbar and the tray menu run a menu item's action even where the operator's rights leave the
+    // item disabled: they emit its signal, which trigger() would not do for a disabled item.
+    const auto runs = [this](QToolButton* button, QAction* menuAction) {
+        connect(button, &QToolButton::clicked, this, [menuAction] { emit menuAction->triggered(false); });
+    };
+    runs(tbSaleWater, MiSendWater);
+    runs(tbCustSrc, MiSrcCust);
+    runs(tbBillSrc, MiSrcBill);
+    runs(tbCallSrc, MiSrcCall);
     const auto restoreThen = [this](QAction* item, QAction* menuAction) {
         connect(item, &QAction::triggered, this, [this, menuAction] {
             RestoreFromTray();
-            menuAction->trigger();
+            emit menuAction->triggered(false);
         });
     };
     restoreThen(PiSaleWater, MiSendWater);

@@ -211,6 +211,32 @@ private slots:
         QVERIFY(form.MiSystem->menuAction()->isEnabled() && form.MiAccount->menuAction()->isEnabled());
     }
 
+    void toolbarAndTrayRunItemsTheRightsLeaveDisabled() {
+        TestDatabase db;
+        db.dm().ExecSql(
+            "Insert into UserInfo (UserName, UserDesc, LogonPwd, UserAuth) Values('li','','lp','1;')");
+        TMainForm form;
+        LogonAnswer answer("li", "lp");
+        form.show();
+        QTRY_VERIFY(form.PageControl1->isVisible());
+        QStringList ran;
+        for (QAction* item : {form.MiSendWater, form.MiSrcCust, form.MiSrcBill, form.MiSrcCall}) {
+            QVERIFY(!item->isEnabled());
+            connect(item, &QAction::triggered, this, [&ran, item] { ran << item->objectName(); });
+        }
+        for (QToolButton* button : {form.tbSaleWater, form.tbCustSrc, form.tbBillSrc, form.tbCallSrc})
+            QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(ran, (QStringList{"MiSendWater", "MiSrcCust", "MiSrcBill", "MiSrcCall"}));
+
+        ran.clear();
+        for (QAction* item : {form.PiSaleWater, form.N2, form.N3, form.N4}) {
+            form.hide();
+            item->trigger();
+            QVERIFY(form.isVisible());  // restored first
+        }
+        QCOMPARE(ran, (QStringList{"MiSendWater", "MiSrcCust", "MiSrcBill", "MiSrcCall"}));
+    }
+
     void cancelledLogonEndsWithoutQuestionAndLogsAnEmptyUser() {
         TestDatabase db;
         ScriptedMessagesGuard msgs;
