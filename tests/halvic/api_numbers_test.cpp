@@ -66,6 +66,17 @@ TEST_F(HalvicApiTest, KhtStateHandsOutOneDigitPerCall) {
     EXPECT_EQ(states, (std::vector<int32_t>{0x19, 0x29, 0x39, 0}));
     EXPECT_EQ(lib().Check_State(1), 0);
     EXPECT_EQ(takeNumber(1), "");
+
+    // "*" and "#" reach a number only by DTMF; they are handed out as 10 and 11.
+    sim().ask("DATA " + std::to_string(box) + " *#0 dtmf");
+    ASSERT_TRUE(pumpUntil([] { return lib().Check_State(1) == 255; }, 20s));
+    states.clear();
+    for (int i = 0; i < 3; ++i) {
+        int32_t state = -1;
+        lib().GetKHTState(1, &state);
+        states.push_back(state);
+    }
+    EXPECT_EQ(states, (std::vector<int32_t>{0xA9, 0xB9, 0x09}));
 }
 
 TEST_F(HalvicApiTest, NumberFormsOnBothPaths) {
