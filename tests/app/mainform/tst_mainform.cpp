@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "appstate.h"
@@ -43,6 +44,13 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, this, &LogonAnswer::answer);
         timer_.start();
     }
+    // Runs `look` while the logon dialog is up, then answers it.
+    LogonAnswer(QString user, QString password, std::function<void()> look)
+        : user_(std::move(user)), password_(std::move(password)), cancel_(false), look_(std::move(look)) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, this, &LogonAnswer::answer);
+        timer_.start();
+    }
     bool answered() const { return answered_; }
 
 private:
@@ -52,6 +60,8 @@ private:
             return;
         timer_.stop();
         answered_ = true;
+        if (look_)
+            look_();
         if (cancel_) {
             dialog->BBtnCancel->click();
             return;
@@ -63,6 +73,7 @@ private:
     QTimer timer_;
     QString user_, password_;
     bool cancel_;
+    std::function<void()> look_;
     bool answered_ = false;
 };
 
@@ -361,6 +372,38 @@ private slots:
         form.menuItem(item)->trigger();
         QCOMPARE(opened, window);
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void drawnLook() {
+        TestDatabase db;
+        TMainForm form;
+        const QColor blue(76, 126, 206);
+        QMenuBar* bar = form.menuBar();
+        QColor beforeLogon;
+        LogonAnswer answer("admin", "admin", [&] {
+            const QRect system = bar->actionGeometry(form.MiSystem->menuAction());
+            beforeLogon = bar->grab().toImage().pixelColor(system.left() + 5 + 8, system.center().y());
+        });
+        form.resize(1000, 600);
+        form.show();
+        QTRY_VERIFY(form.PageControl1->isVisible());
+        QCOMPARE(beforeLogon, blue);  // disabled: no picture
+        const QRect system = bar->actionGeometry(form.MiSystem->menuAction());
+        const QPoint iconCentre(system.left() + 5 + 8, system.center().y());
+        const QImage barImage = bar->grab().toImage();
+        QVERIFY(barImage.pixelColor(iconCentre) != blue);
+        QCOMPARE(barImage.pixelColor(system.right() - 2, system.top() + 2), blue);
+        QCOMPARE(barImage.pixelColor(bar->width() - 2, system.top() + 2), blue);
+
+        const QImage status = form.StatusBar1->grab().toImage();
+        QCOMPARE(status.pixelColor(TStatusPanels::LeftWidth + 5, status.height() - 3), blue);
+
+        QTabBar* tabs = form.PageControl1->tabBar();
+        const QImage tabImage = tabs->grab().toImage();
+        QCOMPARE(tabImage.pixelColor(tabs->tabRect(0).topLeft() + QPoint(4, 4)), blue);
+        QCOMPARE(tabImage.pixelColor(tabs->tabRect(1).topLeft() + QPoint(4, 4)), QColor(192, 192, 192));
+        form.PageControl1->setCurrentIndex(1);
+        QCOMPARE(tabs->grab().toImage().pixelColor(tabs->tabRect(1).topLeft() + QPoint(4, 4)), blue);
     }
 
     void toolbarButtons() {

@@ -1,5 +1,9 @@
 #include <QtTest>
 
+#include <QTimer>
+#include <QToolButton>
+
+#include "mainform/aboutform.h"
 #include "mainform/menubarstyle.h"
 #include "mainform/pagecontrol.h"
 #include "mainform/statuspanels.h"
@@ -47,6 +51,22 @@ private slots:
         QCOMPARE(SheetCaption("tsOrder"), QString("订单信息"));
         QCOMPARE(SheetCaption("tsCustom"), QString("客户信息"));
         QCOMPARE(SheetCaption("tsTest"), QString("测试页"));
+    }
+
+    void aboutStopsScrollingOnFirstClickAndClosesOnSecond() {
+        TAboutForm about;
+        about.show();
+        QVERIFY(about.TimerScroll->isActive());
+        QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(200, 200));
+        QVERIFY(!about.TimerScroll->isActive());
+        QVERIFY(about.isVisible());
+        QTest::mouseClick(&about, Qt::LeftButton, {}, QPoint(200, 200));
+        QVERIFY(!about.isVisible());
+
+        TAboutForm closed;
+        closed.show();
+        QTest::mouseClick(closed.sbClose, Qt::LeftButton);
+        QVERIFY(!closed.isVisible());
     }
 
     void postedMessageIsDroppedWhenTheTargetIsGone() {
