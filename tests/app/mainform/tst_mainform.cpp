@@ -420,7 +420,7 @@ private slots:
         QCOMPARE(form.Panel3->width(), 180);
     }
 
-    void withoutTrayMinimizingBehavesAsUsualAndTrayClickRestores() {
+    void withoutTrayMinimizingBehavesAsUsualAndTrayClickOrNewCallRestores() {
         if (QSystemTrayIcon::isSystemTrayAvailable())
             QSKIP("this desktop has a tray");
         TestDatabase db;
@@ -436,6 +436,13 @@ private slots:
         sendMessage(&form, WM_NID, 1, WM_LBUTTONUP);
         QVERIFY(form.isVisible());
         QVERIFY(!form.isMinimized());
+
+        // A new call brings the window out and opens the call tab.
+        form.PageControl1->setCurrentWidget(form.tsOrder);
+        form.hide();
+        sendMessage(&form, WM_NEWCALL, 1);
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.PageControl1->currentWidget(), form.tsCall);
     }
 
     void saveFileWritesTheMemoLines() {
