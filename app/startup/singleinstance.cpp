@@ -20,10 +20,16 @@ QString SingleInstanceGuard::programInstanceName() {
     return name.isEmpty() ? QStringLiteral("Korvane") : name;
 }
 
+QString SingleInstanceGuard::serverName(const QString& name) {
+    return name + userSuffix();
+}
+
+QString SingleInstanceGuard::lockFilePath(const QString& name) {
+    return QDir::temp().filePath(serverName(name) + QStringLiteral(".lock"));
+}
+
 SingleInstanceGuard::SingleInstanceGuard(const QString& name, QObject* parent)
-    : QObject(parent),
-      name_(name + userSuffix()),
-      lock_(std::make_unique<QLockFile>(QDir::temp().filePath(name_ + QStringLiteral(".lock")))) {
+    : QObject(parent), name_(serverName(name)), lock_(std::make_unique<QLockFile>(lockFilePath(name))) {
     // A lock left by a crashed instance is recognised by its dead process id, not by its age.
     lock_->setStaleLockTime(0);
     connect(&server_, &QLocalServer::newConnection, this, &SingleInstanceGuard::acceptConnections);

@@ -15,6 +15,10 @@ public:
     // The program's instance name: "Korvane", or KORVANE_INSTANCE when set (isolated instances).
     static QString programInstanceName();
 
+    // The socket name and the lock file of an instance name (per user).
+    static QString serverName(const QString& name);
+    static QString lockFilePath(const QString& name);
+
     explicit SingleInstanceGuard(const QString& name, QObject* parent = nullptr);
     ~SingleInstanceGuard() override;
 

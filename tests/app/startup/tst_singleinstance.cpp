@@ -1,7 +1,10 @@
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QLocalServer>
 #include <QProcess>
 #include <QtTest>
 
+#include "startup/singleinstance.h"
 #include "testdatabase.h"
 
 namespace {
@@ -52,10 +55,20 @@ QString uniqueInstance() {
 
 class TestSingleInstance : public QObject {
     Q_OBJECT
+private:
+    QString instance_;
+
 private slots:
+    void init() { instance_ = uniqueInstance(); }
+    // Killed runs leave their lock file and socket behind.
+    void cleanup() {
+        QLocalServer::removeServer(SingleInstanceGuard::serverName(instance_));
+        QFile::remove(SingleInstanceGuard::lockFilePath(instance_));
+    }
+
     void secondStartBringsTheFirstToTheFrontAndEnds() {
         TestDatabase db;
-        const QString instance = uniqueInstance();
+        const QString& instance = instance_;
         ProgramRun first(instance);
         QVERIFY(first.started());
         ProgramRun second(instance);
@@ -71,7 +84,7 @@ private slots:
 
     void aCrashedInstanceDoesNotBlockTheNextStart() {
         TestDatabase db;
-        const QString instance = uniqueInstance();
+        const QString& instance = instance_;
         {
             ProgramRun crashed(instance);
             QVERIFY(crashed.started());
