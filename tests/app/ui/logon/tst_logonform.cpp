@@ -159,6 +159,21 @@ private slots:
         QVERIFY(hasFocus(form, selected.isEmpty() ? static_cast<QWidget*>(form.cmbUser) : form.EdtPwd));
     }
 
+    void enterInTheUserListMovesToThePassword() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        LogonOkCounter mainForm;
+        TLogonForm form(&mainForm);
+        form.show();
+        form.cmbUser->setEditText("admin");
+        form.cmbUser->setFocus();
+        QTest::keyClick(form.cmbUser, Qt::Key_Return);
+        QVERIFY(hasFocus(form, form.EdtPwd));
+        QVERIFY(form.isVisible());
+        QVERIFY(msgs->texts().isEmpty());
+        QCOMPARE(form.cmbUser->count(), 0);  // typing adds nothing to the list
+    }
+
     void missingKorvaneIniIsReportedAndTitleIsKorvane() {
         TestDatabase db;
         QVERIFY(QFile::remove(AppFilePath("Korvane.ini")));
