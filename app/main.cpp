@@ -2,8 +2,10 @@
 #include <QScreen>
 #include <QTextStream>
 
+#include "customers/tshowinfoform.h"
 #include "data/dmwater.h"
 #include "mainform/tmainform.h"
+#include "sales/tprintordersform.h"
 #include "startup/korvaneapplication.h"
 #include "startup/singleinstance.h"
 #include "startup/translations.h"
@@ -27,8 +29,11 @@ int main(int argc, char* argv[]) {
     TDMWater dataModule;
     SetDataModule(&dataModule);
     TMainForm mainForm;
+    TShowInfoForm showInfoForm;
+    SetShowInfoForm(&showInfoForm);
     // Never shown or filled; its layout file is written at exit like any grid window's.
     TDataBaseForm1 dataBaseForm1;
+    TPrintOrdersForm printOrdersForm;
     QObject::connect(&instance, &SingleInstanceGuard::showRequested, &mainForm, [&] {
         out << "Korvane: another start asked this instance to come to the front.\n";
         out.flush();
