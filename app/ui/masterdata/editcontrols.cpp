@@ -44,16 +44,3 @@ QSpinBox* MakeWholeNumberEdit(const QString& objectName, QWidget* parent) {
 QString QuotedMoneyText(const QDoubleSpinBox* edit) {
     return QuotedStr(ShortestDecimal(Money::fromDouble(edit->value())));
 }
-
-void EditButtons::showEditing(bool editing) const {
-    add->setEnabled(!editing);
-    modify->setEnabled(!editing);
-    del->setEnabled(!editing);
-    save->setEnabled(editing);
-    cancel->setEnabled(editing);
-}
-
-void SetControlsEnabled(std::initializer_list<QWidget*> controls, bool enabled) {
-    for (QWidget* control : controls)
-        control->setEnabled(enabled);
-}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <initializer_list>
 
 class QDoubleSpinBox;
 class QLabel;
@@ -21,17 +20,3 @@ QSpinBox* MakeWholeNumberEdit(const QString& objectName, QWidget* parent);
 
 // A currency edit's value as it goes into a statement: the shortest decimal, quoted.
 QString QuotedMoneyText(const QDoubleSpinBox* edit);
-
-// The buttons of the common edit pattern: while browsing add, modify and delete are enabled; while
-// adding or modifying save and cancel are.
-struct EditButtons {
-    QPushButton* add;
-    QPushButton* modify;
-    QPushButton* del;
-    QPushButton* save;
-    QPushButton* cancel;
-
-    void showEditing(bool editing) const;
-};
-
-void SetControlsEnabled(std::initializer_list<QWidget*> controls, bool enabled);

@@ -4,10 +4,8 @@
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include "clock.h"
 #include "data/databaseerror.h"
@@ -17,6 +15,7 @@
 #include "ui/grid/displayconventions.h"
 #include "ui/grid/gridinifields.h"
 #include "ui/grid/modalwindow.h"
+#include "ui/masterdata/editcontrols.h"
 #include "ui/messageservice.h"
 
 namespace {
@@ -24,7 +23,7 @@ const QString Section = QStringLiteral("员工信息表");
 }
 
 TEmployeeForm::TEmployeeForm(QWidget* parent)
-    : TDataBaseForm(parent),
+    : TMasterDataForm(parent),
       EdtEmployeeName(new QLineEdit(Panel1)),
       EdtEmployeeID(new QLineEdit(Panel1)),
       ceSalary(MakeMoneyEdit(QStringLiteral("ceSalary"), Panel1)),
@@ -32,32 +31,17 @@ TEmployeeForm::TEmployeeForm(QWidget* parent)
       EdtAddress(new QLineEdit(Panel1)),
       DTHireDate(new QDateEdit(Panel1)),
       EdtMemo(new QLineEdit(Panel1)),
-      cbHealth(new QCheckBox(QStringLiteral("是否有健康证"), Panel1)),
-      BBtnAdd(MakeButton(QStringLiteral("BBtnAdd"), QStringLiteral("增加"), Panel1)),
-      BBtnModify(MakeButton(QStringLiteral("BBtnModify"), QStringLiteral("修改"), Panel1)),
-      BBtnSave(MakeButton(QStringLiteral("BBtnSave"), QStringLiteral("保存"), Panel1)),
-      BBtnCancel(MakeButton(QStringLiteral("BBtnCancel"), QStringLiteral("取消"), Panel1)),
-      BBtnDel(MakeButton(QStringLiteral("BBtnDel"), QStringLiteral("删除"), Panel1)),
-      buttons_{BBtnAdd, BBtnModify, BBtnDel, BBtnSave, BBtnCancel} {
+      cbHealth(new QCheckBox(QStringLiteral("是否有健康证"), Panel1)) {
     setObjectName(QStringLiteral("EmployeeForm"));
     setWindowTitle(QStringLiteral("员工信息"));
     InitGridInfo(Section);
     buildPanel();
-
-    connect(BBtnAdd, &QPushButton::clicked, this, &TEmployeeForm::BBtnAddClick);
-    connect(BBtnModify, &QPushButton::clicked, this, &TEmployeeForm::BBtnModifyClick);
-    connect(BBtnSave, &QPushButton::clicked, this, &TEmployeeForm::BBtnSaveClick);
-    connect(BBtnCancel, &QPushButton::clicked, this, &TEmployeeForm::BBtnCancelClick);
-    connect(BBtnDel, &QPushButton::clicked, this, &TEmployeeForm::BBtnDelClick);
-
-    EditMode = Browsing;
-    setEditing(false, false);
     try {
         loadEmployees();
     } catch (const DatabaseError& e) {
         ShowError(e.text());
     }
-    copyRow(0);
+    ShowRow(0);
 }
 
 void TEmployeeForm::buildPanel() {
@@ -78,7 +62,6 @@ void TEmployeeForm::buildPanel() {
     cbHealth->setStyleSheet(QStringLiteral("color: white;"));
 
     auto* fields = new QGridLayout;
-    fields->setVerticalSpacing(4);
     fields->addWidget(MakePanelLabel(QStringLiteral("员工名称："), Panel1), 0, 0);
     fields->addWidget(EdtEmployeeName, 0, 1);
     fields->addWidget(MakePanelLabel(QStringLiteral("身份证号："), Panel1), 0, 2);
@@ -95,16 +78,11 @@ void TEmployeeForm::buildPanel() {
     fields->addWidget(EdtMemo, 2, 1, 1, 3);
     fields->addWidget(cbHealth, 2, 4, 1, 2);
 
-    auto* row = new QHBoxLayout;
-    for (QPushButton* button : {BBtnAdd, BBtnModify, BBtnSave, BBtnCancel, BBtnDel})
-        row->addWidget(button);
-    row->addStretch();
-
-    auto* layout = new QVBoxLayout(Panel1);
-    layout->setContentsMargins(8, 4, 8, 4);
-    layout->setSpacing(4);
-    layout->addLayout(fields);
-    layout->addLayout(row);
+    BuildEditPanel(fields, {{EdtEmployeeName, EdtEmployeeID},
+                            {ceSalary, EdtTel, EdtAddress, DTHireDate, EdtMemo, cbHealth},
+                            {},
+                            EdtEmployeeName,
+                            EdtTel});
     WireEnterKey({EdtEmployeeName, EdtEmployeeID, ceSalary, EdtTel, EdtAddress, DTHireDate, EdtMemo});
     resize(780, 480);
 }
@@ -118,11 +96,7 @@ void TEmployeeForm::loadEmployees() {
     GridLayoutChanged();
 }
 
-void TEmployeeForm::copyRow(int row) {
-    if (row < 0 || row >= GridDataSet.recordCount()) {
-        clearEdits();
-        return;
-    }
+void TEmployeeForm::CopyRow(int row) {
     EdtEmployeeName->setText(GridDataSet.text(row, QStringLiteral("EmployeeName")));
     EdtEmployeeID->setText(GridDataSet.text(row, QStringLiteral("EmployeeID")));
     ceSalary->setValue(GridDataSet.money(row, QStringLiteral("Salary")).toDouble());
@@ -134,7 +108,7 @@ void TEmployeeForm::copyRow(int row) {
     cbHealth->setChecked(GridDataSet.yesNo(row, QStringLiteral("IsHealth")));
 }
 
-void TEmployeeForm::clearEdits() {
+void TEmployeeForm::ClearEdits() {
     for (QLineEdit* edit : {EdtEmployeeName, EdtEmployeeID, EdtTel, EdtAddress, EdtMemo})
         edit->clear();
     ceSalary->setValue(0);
@@ -142,59 +116,23 @@ void TEmployeeForm::clearEdits() {
     cbHealth->setChecked(false);
 }
 
-void TEmployeeForm::setEditing(bool editing, bool keysEditable) {
-    SetControlsEnabled({EdtEmployeeName, EdtEmployeeID}, editing && keysEditable);
-    SetControlsEnabled({ceSalary, EdtTel, EdtAddress, DTHireDate, EdtMemo, cbHealth}, editing);
-    buttons_.showEditing(editing);
+bool TEmployeeForm::CheckEdits() {
+    return Require(!EdtEmployeeName->text().trimmed().isEmpty(), QStringLiteral("请输入员工名称"),
+                   EdtEmployeeName) &&
+           Require(!EdtEmployeeID->text().trimmed().isEmpty(), QStringLiteral("请输入身份证号"),
+                   EdtEmployeeID);
 }
 
-void TEmployeeForm::DBGridEh1CellClick(int row) {
-    if (EditMode == Browsing)
-        copyRow(row);
-}
-
-void TEmployeeForm::BBtnAddClick() {
-    clearEdits();
-    EditMode = Adding;
-    setEditing(true, true);
-    EdtEmployeeName->setFocus();
-}
-
-void TEmployeeForm::BBtnModifyClick() {
-    EditMode = Modifying;
-    setEditing(true, false);
-    EdtTel->setFocus();
-}
-
-void TEmployeeForm::BBtnSaveClick() {
-    if (EditMode != Adding && EditMode != Modifying)
-        return;
-    const QString name = EdtEmployeeName->text().trimmed();
-    if (name.isEmpty()) {
-        ShowInfo(QStringLiteral("请输入员工名称"));
-        EdtEmployeeName->setFocus();
-        return;
-    }
+bool TEmployeeForm::SaveRecord() {
     const QString id = EdtEmployeeID->text().trimmed();
-    if (id.isEmpty()) {
-        ShowInfo(QStringLiteral("请输入身份证号"));
-        EdtEmployeeID->setFocus();
-        return;
-    }
-    try {
-        if (!saveEmployee(name, id))
-            return;
-        loadEmployees();
-    } catch (const DatabaseError& e) {
-        ShowError(e.text());
-        return;
-    }
+    if (!writeEmployee(EdtEmployeeName->text().trimmed(), id))
+        return false;
+    loadEmployees();
     SelectRow(GridDataSet.locate(QStringLiteral("EmployeeID"), id));
-    EditMode = Browsing;
-    setEditing(false, false);
+    return true;
 }
 
-bool TEmployeeForm::saveEmployee(const QString& name, const QString& id) {
+bool TEmployeeForm::writeEmployee(const QString& name, const QString& id) {
     BusyScope busy(DBGridEh1);
     const QString health = YesNoText(cbHealth->isChecked());
     const QString hired = QuotedStr(SqlDateTimeText(DTHireDate->date().startOfDay()));
@@ -225,28 +163,21 @@ bool TEmployeeForm::saveEmployee(const QString& name, const QString& id) {
     return true;
 }
 
-void TEmployeeForm::BBtnCancelClick() {
-    EditMode = Browsing;
-    setEditing(false, false);
-    copyRow(CurrentRow() >= 0 ? CurrentRow() : 0);
+bool TEmployeeForm::HasRecordKey() const {
+    return !EdtEmployeeName->text().trimmed().isEmpty() && !EdtEmployeeID->text().trimmed().isEmpty();
 }
 
-void TEmployeeForm::BBtnDelClick() {
-    const QString name = EdtEmployeeName->text().trimmed();
-    const QString id = EdtEmployeeID->text().trimmed();
-    if (name.isEmpty() || id.isEmpty() || !AskYesNo(QStringLiteral("是否删除选中员工信息?")))
-        return;
-    try {
-        BusyScope busy(DBGridEh1);
-        DataModule().ExecSql(QStringLiteral("delete from EmployeeInfo where EmployeeName = ") +
-                             QuotedStr(name) + QStringLiteral(" and EmployeeID = ") + QuotedStr(id));
-        loadEmployees();
-    } catch (const DatabaseError& e) {
-        ShowError(e.text());
-        return;
-    }
-    clearEdits();
-    setEditing(false, false);
+QString TEmployeeForm::DeleteQuestion() const {
+    return QStringLiteral("是否删除选中员工信息?");
+}
+
+bool TEmployeeForm::DeleteRecord() {
+    BusyScope busy(DBGridEh1);
+    DataModule().ExecSql(QStringLiteral("delete from EmployeeInfo where EmployeeName = ") +
+                         QuotedStr(EdtEmployeeName->text().trimmed()) + QStringLiteral(" and EmployeeID = ") +
+                         QuotedStr(EdtEmployeeID->text().trimmed()));
+    loadEmployees();
+    return true;
 }
 
 void ShowEmployeeForm(QWidget* parent) {

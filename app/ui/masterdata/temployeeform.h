@@ -1,7 +1,6 @@
 #pragma once
 
-#include "ui/grid/databaseform.h"
-#include "ui/masterdata/editcontrols.h"
+#include "ui/masterdata/masterdataform.h"
 
 class QCheckBox;
 class QDateEdit;
@@ -9,7 +8,7 @@ class QDoubleSpinBox;
 class QLineEdit;
 
 // The employee window: deliverers and other staff (EmployeeInfo).
-class TEmployeeForm : public TDataBaseForm {
+class TEmployeeForm : public TMasterDataForm {
     Q_OBJECT
 public:
     explicit TEmployeeForm(QWidget* parent = nullptr);
@@ -22,30 +21,20 @@ public:
     QDateEdit* DTHireDate;
     QLineEdit* EdtMemo;
     QCheckBox* cbHealth;
-    QPushButton* BBtnAdd;
-    QPushButton* BBtnModify;
-    QPushButton* BBtnSave;
-    QPushButton* BBtnCancel;
-    QPushButton* BBtnDel;
-
-    void BBtnAddClick();
-    void BBtnModifyClick();
-    void BBtnSaveClick();
-    void BBtnCancelClick();
-    void BBtnDelClick();
 
 protected:
-    void DBGridEh1CellClick(int row) override;
+    void ClearEdits() override;
+    void CopyRow(int row) override;
+    bool CheckEdits() override;
+    bool SaveRecord() override;
+    bool HasRecordKey() const override;
+    QString DeleteQuestion() const override;
+    bool DeleteRecord() override;
 
 private:
     void buildPanel();
     void loadEmployees();
-    void copyRow(int row);
-    void clearEdits();
-    void setEditing(bool editing, bool keysEditable);
-    bool saveEmployee(const QString& name, const QString& id);
-
-    EditButtons buttons_;
+    bool writeEmployee(const QString& name, const QString& id);
 };
 
 // Opens the employee window modally; it is freed when closed.

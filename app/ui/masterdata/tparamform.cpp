@@ -2,13 +2,12 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include "config/dictionaries.h"
 #include "ui/grid/modalwindow.h"
+#include "ui/masterdata/editcontrols.h"
 #include "ui/messageservice.h"
 
 namespace {
@@ -36,32 +35,17 @@ SectionCaptions captionsOf(const QString& section) {
 }  // namespace
 
 TParamForm::TParamForm(QWidget* parent)
-    : TDataBaseForm(parent),
+    : TMasterDataForm(parent),
       cmbParamType(new QComboBox(Panel1)),
       LblParamID(MakePanelLabel(QStringLiteral("编号："), Panel1, QStringLiteral("LblParamID"))),
       EdtParamID(new QLineEdit(Panel1)),
       LblParamName(MakePanelLabel(QStringLiteral("名称："), Panel1, QStringLiteral("LblParamName"))),
       EdtParamName(new QLineEdit(Panel1)),
-      EdtParamMemo(new QLineEdit(Panel1)),
-      BBtnAdd(MakeButton(QStringLiteral("BBtnAdd"), QStringLiteral("增加"), Panel1)),
-      BBtnModify(MakeButton(QStringLiteral("BBtnModify"), QStringLiteral("修改"), Panel1)),
-      BBtnSave(MakeButton(QStringLiteral("BBtnSave"), QStringLiteral("保存"), Panel1)),
-      BBtnCancel(MakeButton(QStringLiteral("BBtnCancel"), QStringLiteral("取消"), Panel1)),
-      BBtnDel(MakeButton(QStringLiteral("BBtnDel"), QStringLiteral("删除"), Panel1)),
-      buttons_{BBtnAdd, BBtnModify, BBtnDel, BBtnSave, BBtnCancel} {
+      EdtParamMemo(new QLineEdit(Panel1)) {
     setObjectName(QStringLiteral("ParamForm"));
     setWindowTitle(QStringLiteral("参数信息"));
     InitGridInfo(Section);
     buildPanel();
-
-    connect(BBtnAdd, &QPushButton::clicked, this, &TParamForm::BBtnAddClick);
-    connect(BBtnModify, &QPushButton::clicked, this, &TParamForm::BBtnModifyClick);
-    connect(BBtnSave, &QPushButton::clicked, this, &TParamForm::BBtnSaveClick);
-    connect(BBtnCancel, &QPushButton::clicked, this, &TParamForm::BBtnCancelClick);
-    connect(BBtnDel, &QPushButton::clicked, this, &TParamForm::BBtnDelClick);
-
-    EditMode = Browsing;
-    setEditing(false, false);
     const QStringList sections = EditableDictSections();
     cmbParamType->addItems(sections);
     if (!sections.isEmpty()) {
@@ -69,7 +53,7 @@ TParamForm::TParamForm(QWidget* parent)
         cmbParamTypeChange();
     }
     connect(cmbParamType, &QComboBox::currentIndexChanged, this, &TParamForm::cmbParamTypeChange);
-    copyRow(0);
+    ShowRow(0);
 }
 
 void TParamForm::buildPanel() {
@@ -82,7 +66,6 @@ void TParamForm::buildPanel() {
     EdtParamMemo->setMaxLength(100);
 
     auto* fields = new QGridLayout;
-    fields->setVerticalSpacing(4);
     fields->addWidget(MakePanelLabel(QStringLiteral("参数类型："), Panel1), 0, 0);
     fields->addWidget(cmbParamType, 0, 1);
     fields->addWidget(LblParamID, 0, 2);
@@ -92,16 +75,8 @@ void TParamForm::buildPanel() {
     fields->addWidget(MakePanelLabel(QStringLiteral("备注："), Panel1), 1, 2);
     fields->addWidget(EdtParamMemo, 1, 3);
 
-    auto* row = new QHBoxLayout;
-    for (QPushButton* button : {BBtnAdd, BBtnModify, BBtnSave, BBtnCancel, BBtnDel})
-        row->addWidget(button);
-    row->addStretch();
-
-    auto* layout = new QVBoxLayout(Panel1);
-    layout->setContentsMargins(8, 4, 8, 4);
-    layout->setSpacing(4);
-    layout->addLayout(fields);
-    layout->addLayout(row);
+    BuildEditPanel(fields,
+                   {{EdtParamID}, {EdtParamName, EdtParamMemo}, {cmbParamType}, EdtParamID, EdtParamName});
     WireEnterKey({cmbParamType, EdtParamID, EdtParamName, EdtParamMemo});
     resize(640, 440);
 }
@@ -119,72 +94,41 @@ void TParamForm::cmbParamTypeChange() {
             GridDataSet.appendRow({entry.code, entry.name, entry.remark});
     }
     SelectRow(0);
-    copyRow(0);
+    ShowRow(0);
 }
 
-void TParamForm::copyRow(int row) {
-    if (row < 0 || row >= GridDataSet.recordCount()) {
-        clearEdits();
-        return;
-    }
+void TParamForm::CopyRow(int row) {
     EdtParamID->setText(GridDataSet.value(row, 0).toString());
     EdtParamName->setText(GridDataSet.value(row, 1).toString());
     EdtParamMemo->setText(GridDataSet.value(row, 2).toString());
 }
 
-void TParamForm::clearEdits() {
+void TParamForm::ClearEdits() {
     EdtParamID->clear();
     EdtParamName->clear();
     EdtParamMemo->clear();
 }
 
-void TParamForm::setEditing(bool editing, bool codeEditable) {
-    EdtParamID->setEnabled(editing && codeEditable);
-    SetControlsEnabled({EdtParamName, EdtParamMemo}, editing);
-    cmbParamType->setEnabled(!editing);
-    buttons_.showEditing(editing);
+bool TParamForm::CheckEdits() {
+    return Require(!EdtParamID->text().trimmed().isEmpty(), QStringLiteral("请输入") + LblParamID->text(),
+                   EdtParamID);
 }
 
-void TParamForm::DBGridEh1CellClick(int row) {
-    if (EditMode == Browsing)
-        copyRow(row);
-}
-
-void TParamForm::BBtnAddClick() {
-    clearEdits();
-    EditMode = Adding;
-    setEditing(true, true);
-    EdtParamID->setFocus();
-}
-
-void TParamForm::BBtnModifyClick() {
-    EditMode = Modifying;
-    setEditing(true, false);
-    EdtParamName->setFocus();
-}
-
-void TParamForm::BBtnSaveClick() {
-    if (EditMode != Adding && EditMode != Modifying)
-        return;
+bool TParamForm::SaveRecord() {
     const QString section = cmbParamType->currentText();
-    const QString code = EdtParamID->text().trimmed();
-    if (code.isEmpty()) {
-        ShowInfo(QStringLiteral("请输入") + LblParamID->text());
-        EdtParamID->setFocus();
-        return;
-    }
     // Without an editable section there is nowhere to write the entry.
     if (section.isEmpty())
-        return;
+        return false;
+    const QString code = EdtParamID->text().trimmed();
     const int existing = GridDataSet.locate(CodeField, code);
     if (EditMode == Adding && existing >= 0) {
         ShowInfo(code + QStringLiteral("已经存在！"));
-        return;
+        return false;
     }
     const QString name = EdtParamName->text().trimmed();
     const QString remark = EdtParamMemo->text().trimmed();
     if (!WriteDictEntry(section, code, name, remark))
-        return;
+        return false;
     if (existing >= 0) {
         GridDataSet.setValue(existing, 1, name);
         GridDataSet.setValue(existing, 2, remark);
@@ -193,26 +137,23 @@ void TParamForm::BBtnSaveClick() {
         SelectRow(GridDataSet.appendRow({code, name, remark}));
     }
     EdtParamID->setText(code);
-    EditMode = Browsing;
-    setEditing(false, false);
+    return true;
 }
 
-void TParamForm::BBtnCancelClick() {
-    EditMode = Browsing;
-    setEditing(false, false);
-    copyRow(CurrentRow() >= 0 ? CurrentRow() : 0);
+bool TParamForm::HasRecordKey() const {
+    return !EdtParamID->text().trimmed().isEmpty() && !cmbParamType->currentText().isEmpty();
 }
 
-void TParamForm::BBtnDelClick() {
+QString TParamForm::DeleteQuestion() const {
+    return QStringLiteral("是否删除选中的信息?");
+}
+
+bool TParamForm::DeleteRecord() {
     const QString code = EdtParamID->text().trimmed();
-    if (code.isEmpty() || cmbParamType->currentText().isEmpty() ||
-        !AskYesNo(QStringLiteral("是否删除选中的信息?")))
-        return;
     if (!DeleteDictEntry(cmbParamType->currentText(), code))
-        return;
+        return false;
     GridDataSet.deleteRow(GridDataSet.locate(CodeField, code));
-    clearEdits();
-    setEditing(false, false);
+    return true;
 }
 
 void ShowParamForm(QWidget* parent) {

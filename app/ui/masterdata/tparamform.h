@@ -1,7 +1,6 @@
 #pragma once
 
-#include "ui/grid/databaseform.h"
-#include "ui/masterdata/editcontrols.h"
+#include "ui/masterdata/masterdataform.h"
 
 class QComboBox;
 class QLabel;
@@ -9,7 +8,7 @@ class QLineEdit;
 
 // The parameter window: the DictParam.ini sections the operator may edit (regions, customer types),
 // shown in an in-memory table of code, name and remark. Every change reaches the file at once.
-class TParamForm : public TDataBaseForm {
+class TParamForm : public TMasterDataForm {
     Q_OBJECT
 public:
     explicit TParamForm(QWidget* parent = nullptr);
@@ -20,29 +19,20 @@ public:
     QLabel* LblParamName;
     QLineEdit* EdtParamName;
     QLineEdit* EdtParamMemo;
-    QPushButton* BBtnAdd;
-    QPushButton* BBtnModify;
-    QPushButton* BBtnSave;
-    QPushButton* BBtnCancel;
-    QPushButton* BBtnDel;
 
     void cmbParamTypeChange();
-    void BBtnAddClick();
-    void BBtnModifyClick();
-    void BBtnSaveClick();
-    void BBtnCancelClick();
-    void BBtnDelClick();
 
 protected:
-    void DBGridEh1CellClick(int row) override;
+    void ClearEdits() override;
+    void CopyRow(int row) override;
+    bool CheckEdits() override;
+    bool SaveRecord() override;
+    bool HasRecordKey() const override;
+    QString DeleteQuestion() const override;
+    bool DeleteRecord() override;
 
 private:
     void buildPanel();
-    void copyRow(int row);
-    void clearEdits();
-    void setEditing(bool editing, bool codeEditable);
-
-    EditButtons buttons_;
 };
 
 // Opens the parameter window modally; it is freed when closed.

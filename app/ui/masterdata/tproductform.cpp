@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +17,7 @@
 #include "ui/grid/displayconventions.h"
 #include "ui/grid/gridinifields.h"
 #include "ui/grid/modalwindow.h"
+#include "ui/masterdata/editcontrols.h"
 #include "ui/masterdata/producttotals.h"
 #include "ui/messageservice.h"
 
@@ -26,7 +26,7 @@ const QString Section = QStringLiteral("产品信息表");
 }
 
 TProductForm::TProductForm(QWidget* parent)
-    : TDataBaseForm(parent),
+    : TMasterDataForm(parent),
       EdtProductName(new QLineEdit(Panel1)),
       cmbProductType(new QComboBox(Panel1)),
       ceOrderPrice(MakeMoneyEdit(QStringLiteral("ceOrderPrice"), Panel1)),
@@ -35,34 +35,21 @@ TProductForm::TProductForm(QWidget* parent)
       EdtMemo(new QLineEdit(Panel1)),
       ceWaterCount(MakeWholeNumberEdit(QStringLiteral("ceWaterCount"), Panel1)),
       ceBucketCount(MakeWholeNumberEdit(QStringLiteral("ceBucketCount"), Panel1)),
-      BBtnAdd(MakeButton(QStringLiteral("BBtnAdd"), QStringLiteral("增加"), Panel1)),
-      BBtnModify(MakeButton(QStringLiteral("BBtnModify"), QStringLiteral("修改"), Panel1)),
-      BBtnSave(MakeButton(QStringLiteral("BBtnSave"), QStringLiteral("保存"), Panel1)),
-      BBtnCancel(MakeButton(QStringLiteral("BBtnCancel"), QStringLiteral("取消"), Panel1)),
-      BBtnDel(MakeButton(QStringLiteral("BBtnDel"), QStringLiteral("删除"), Panel1)),
-      BBtnToExcel(MakeButton(QStringLiteral("BBtnToExcel"), QStringLiteral("导出"), Panel1)),
-      buttons_{BBtnAdd, BBtnModify, BBtnDel, BBtnSave, BBtnCancel} {
+      BBtnToExcel(MakeButton(QStringLiteral("BBtnToExcel"), QStringLiteral("导出"), Panel1)) {
     setObjectName(QStringLiteral("ProductForm"));
     setWindowTitle(QStringLiteral("产品信息"));
     InitGridInfo(Section);
     buildPanel();
 
-    connect(BBtnAdd, &QPushButton::clicked, this, &TProductForm::BBtnAddClick);
-    connect(BBtnModify, &QPushButton::clicked, this, &TProductForm::BBtnModifyClick);
-    connect(BBtnSave, &QPushButton::clicked, this, &TProductForm::BBtnSaveClick);
-    connect(BBtnCancel, &QPushButton::clicked, this, &TProductForm::BBtnCancelClick);
-    connect(BBtnDel, &QPushButton::clicked, this, &TProductForm::BBtnDelClick);
     connect(BBtnToExcel, &QPushButton::clicked, this, &TProductForm::BBtnToExcelClick);
 
-    EditMode = Browsing;
-    setEditing(false, false);
     FillDictCombo(DictParam::OrderType, cmbProductType);
     try {
         loadProducts();
     } catch (const DatabaseError& e) {
         ShowError(e.text());
     }
-    copyRow(0);
+    ShowRow(0);
 }
 
 void TProductForm::buildPanel() {
@@ -75,7 +62,6 @@ void TProductForm::buildPanel() {
     ceBucketCount->setReadOnly(true);
 
     auto* fields = new QGridLayout;
-    fields->setVerticalSpacing(4);
     fields->addWidget(MakePanelLabel(QStringLiteral("产品名称："), Panel1), 0, 0);
     fields->addWidget(EdtProductName, 0, 1);
     fields->addWidget(MakePanelLabel(QStringLiteral("产品类型："), Panel1), 0, 2);
@@ -93,16 +79,13 @@ void TProductForm::buildPanel() {
     fields->addWidget(MakePanelLabel(QStringLiteral("备         注："), Panel1), 2, 2);
     fields->addWidget(EdtMemo, 2, 3, 1, 3);
 
-    auto* row = new QHBoxLayout;
-    for (QPushButton* button : {BBtnAdd, BBtnModify, BBtnSave, BBtnCancel, BBtnDel, BBtnToExcel})
-        row->addWidget(button);
-    row->addStretch();
-
-    auto* layout = new QVBoxLayout(Panel1);
-    layout->setContentsMargins(8, 4, 8, 4);
-    layout->setSpacing(4);
-    layout->addLayout(fields);
-    layout->addLayout(row);
+    BuildEditPanel(fields,
+                   {{EdtProductName, cmbProductType},
+                    {ceOrderPrice, ceStore, ceSellPrice, EdtMemo},
+                    {},
+                    EdtProductName,
+                    ceOrderPrice},
+                   {BBtnToExcel});
     WireEnterKey({EdtProductName, cmbProductType, ceOrderPrice, ceStore, ceSellPrice, EdtMemo});
     resize(760, 480);
 }
@@ -120,11 +103,7 @@ void TProductForm::loadProducts() {
     ceBucketCount->setValue(int(totals.buckets));
 }
 
-void TProductForm::copyRow(int row) {
-    if (row < 0 || row >= GridDataSet.recordCount()) {
-        clearEdits();
-        return;
-    }
+void TProductForm::CopyRow(int row) {
     EdtProductName->setText(GridDataSet.text(row, QStringLiteral("ProductName")));
     cmbProductType->setCurrentIndex(
         DictIndexOfCode(DictParam::OrderType, GridDataSet.text(row, QStringLiteral("ProductType"))));
@@ -134,7 +113,7 @@ void TProductForm::copyRow(int row) {
     EdtMemo->setText(GridDataSet.text(row, QStringLiteral("Memo")));
 }
 
-void TProductForm::clearEdits() {
+void TProductForm::ClearEdits() {
     EdtProductName->clear();
     cmbProductType->setCurrentIndex(-1);
     ceOrderPrice->setValue(0);
@@ -143,61 +122,31 @@ void TProductForm::clearEdits() {
     EdtMemo->clear();
 }
 
-void TProductForm::setEditing(bool editing, bool keysEditable) {
-    SetControlsEnabled({EdtProductName, cmbProductType}, editing && keysEditable);
-    SetControlsEnabled({ceOrderPrice, ceStore, ceSellPrice, EdtMemo}, editing);
-    buttons_.showEditing(editing);
-}
-
-void TProductForm::DBGridEh1CellClick(int row) {
-    // Typing in progress is not overwritten by a click on the list.
-    if (EditMode == Browsing)
-        copyRow(row);
-}
-
-void TProductForm::BBtnAddClick() {
-    clearEdits();
+void TProductForm::FillDefaults() {
     cmbProductType->setCurrentIndex(cmbProductType->count() > 0 ? 0 : -1);
-    EditMode = Adding;
-    setEditing(true, true);
-    EdtProductName->setFocus();
 }
 
-void TProductForm::BBtnModifyClick() {
-    EditMode = Modifying;
-    setEditing(true, false);
-    ceOrderPrice->setFocus();
+QString TProductForm::productCode() const {
+    return DictCodeOfName(DictParam::OrderType, cmbProductType->currentText());
 }
 
-void TProductForm::BBtnSaveClick() {
-    if (EditMode != Adding && EditMode != Modifying)
-        return;
+bool TProductForm::CheckEdits() {
+    return Require(!EdtProductName->text().trimmed().isEmpty(), QStringLiteral("请输入产品名称"),
+                   EdtProductName) &&
+           Require(!cmbProductType->currentText().isEmpty(), QStringLiteral("请输入产品类型"),
+                   cmbProductType);
+}
+
+bool TProductForm::SaveRecord() {
     const QString name = EdtProductName->text().trimmed();
-    if (name.isEmpty()) {
-        ShowInfo(QStringLiteral("请输入产品名称"));
-        EdtProductName->setFocus();
-        return;
-    }
-    if (cmbProductType->currentText().isEmpty()) {
-        ShowInfo(QStringLiteral("请输入产品类型"));
-        cmbProductType->setFocus();
-        return;
-    }
-    const QString code = DictCodeOfName(DictParam::OrderType, cmbProductType->currentText());
-    try {
-        if (!saveProduct(name, code))
-            return;
-        loadProducts();
-    } catch (const DatabaseError& e) {
-        ShowError(e.text());
-        return;
-    }
+    if (!writeProduct(name, productCode()))
+        return false;
+    loadProducts();
     SelectRow(GridDataSet.locate(QStringLiteral("ProductName"), name));
-    EditMode = Browsing;
-    setEditing(false, false);
+    return true;
 }
 
-bool TProductForm::saveProduct(const QString& name, const QString& code) {
+bool TProductForm::writeProduct(const QString& name, const QString& code) {
     BusyScope busy(DBGridEh1);
     if (EditMode == Adding) {
         for (int row = 0; row < GridDataSet.recordCount(); ++row) {
@@ -225,37 +174,29 @@ bool TProductForm::saveProduct(const QString& name, const QString& code) {
     return true;
 }
 
-void TProductForm::BBtnCancelClick() {
-    EditMode = Browsing;
-    setEditing(false, false);
-    copyRow(CurrentRow() >= 0 ? CurrentRow() : 0);
+bool TProductForm::HasRecordKey() const {
+    return !EdtProductName->text().trimmed().isEmpty() && !cmbProductType->currentText().isEmpty();
 }
 
-void TProductForm::BBtnDelClick() {
+QString TProductForm::DeleteQuestion() const {
+    return QStringLiteral("是否删除选中产品信息?");
+}
+
+bool TProductForm::DeleteRecord() {
     const QString name = EdtProductName->text().trimmed();
-    if (name.isEmpty() || cmbProductType->currentText().isEmpty())
-        return;
-    if (!AskYesNo(QStringLiteral("是否删除选中产品信息?")))
-        return;
-    const QString code = DictCodeOfName(DictParam::OrderType, cmbProductType->currentText());
-    try {
-        BusyScope busy(DBGridEh1);
-        DataModule().OpenQuery(OtherADO, QStringLiteral("Select * from Orders where OrderType = ") +
-                                             QuotedStr(code) + QStringLiteral(" and ProductName = ") +
-                                             QuotedStr(name));
-        if (!OtherADO.isEmpty()) {
-            ShowInfo(QStringLiteral("该产品已有订单，请先修改该类产品订单信息!"));
-            return;
-        }
-        DataModule().ExecSql(QStringLiteral("delete from ProductInfo where ProductName = ") +
-                             QuotedStr(name) + QStringLiteral(" and ProductType = ") + QuotedStr(code));
-        loadProducts();
-    } catch (const DatabaseError& e) {
-        ShowError(e.text());
-        return;
+    const QString code = productCode();
+    BusyScope busy(DBGridEh1);
+    DataModule().OpenQuery(OtherADO, QStringLiteral("Select * from Orders where OrderType = ") +
+                                         QuotedStr(code) + QStringLiteral(" and ProductName = ") +
+                                         QuotedStr(name));
+    if (!OtherADO.isEmpty()) {
+        ShowInfo(QStringLiteral("该产品已有订单，请先修改该类产品订单信息!"));
+        return false;
     }
-    clearEdits();
-    setEditing(false, false);
+    DataModule().ExecSql(QStringLiteral("delete from ProductInfo where ProductName = ") + QuotedStr(name) +
+                         QStringLiteral(" and ProductType = ") + QuotedStr(code));
+    loadProducts();
+    return true;
 }
 
 void TProductForm::BBtnToExcelClick() {

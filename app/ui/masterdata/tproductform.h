@@ -1,16 +1,16 @@
 #pragma once
 
-#include "ui/grid/databaseform.h"
-#include "ui/masterdata/editcontrols.h"
+#include "ui/masterdata/masterdataform.h"
 
 class QComboBox;
 class QDoubleSpinBox;
 class QLineEdit;
+class QPushButton;
 class QSpinBox;
 
 // The product window: products with their prices and stock (ProductInfo), with the stock totals of
 // drinking water and empty buckets. A product that occurs in an order cannot be deleted.
-class TProductForm : public TDataBaseForm {
+class TProductForm : public TMasterDataForm {
     Q_OBJECT
 public:
     explicit TProductForm(QWidget* parent = nullptr);
@@ -23,34 +23,27 @@ public:
     QLineEdit* EdtMemo;
     QSpinBox* ceWaterCount;
     QSpinBox* ceBucketCount;
-    QPushButton* BBtnAdd;
-    QPushButton* BBtnModify;
-    QPushButton* BBtnSave;
-    QPushButton* BBtnCancel;
-    QPushButton* BBtnDel;
     QPushButton* BBtnToExcel;
     // Rows of the check before deleting.
     DataSet OtherADO;
 
-    void BBtnAddClick();
-    void BBtnModifyClick();
-    void BBtnSaveClick();
-    void BBtnCancelClick();
-    void BBtnDelClick();
     void BBtnToExcelClick();
 
 protected:
-    void DBGridEh1CellClick(int row) override;
+    void ClearEdits() override;
+    void FillDefaults() override;
+    void CopyRow(int row) override;
+    bool CheckEdits() override;
+    bool SaveRecord() override;
+    bool HasRecordKey() const override;
+    QString DeleteQuestion() const override;
+    bool DeleteRecord() override;
 
 private:
     void buildPanel();
     void loadProducts();
-    void copyRow(int row);
-    void clearEdits();
-    void setEditing(bool editing, bool keysEditable);
-    bool saveProduct(const QString& name, const QString& code);
-
-    EditButtons buttons_;
+    QString productCode() const;
+    bool writeProduct(const QString& name, const QString& code);
 };
 
 // Opens the product window modally; it is freed when closed.

@@ -5,26 +5,11 @@
 #include <QtTest>
 
 #include "clock.h"
+#include "formcontrols.h"
 #include "scriptedmessages.h"
 #include "testdatabase.h"
 #include "typing.h"
 #include "ui/masterdata/temployeeform.h"
-
-namespace {
-
-template <typename T>
-T* control(QWidget& form, const char* name) {
-    T* found = form.findChild<T*>(name);
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
-void click(QWidget& form, const char* button) {
-    QTest::mouseClick(control<QPushButton>(form, button), Qt::LeftButton);
-}
-
-}  // namespace
 
 class TestEmployeeForm : public QObject {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "config/dictionaries.h"
+#include "formcontrols.h"
 #include "scriptedmessages.h"
 #include "testdatabase.h"
 #include "typing.h"
@@ -14,18 +15,6 @@
 #include "ui/masterdata/tparamform.h"
 
 namespace {
-
-template <typename T>
-T* control(QWidget& form, const char* name) {
-    T* found = form.findChild<T*>(name);
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
-void click(QWidget& form, const char* button) {
-    QTest::mouseClick(control<QPushButton>(form, button), Qt::LeftButton);
-}
 
 QString dictFile() {
     QFile file(TestDatabase::appDir() + "/DictParam.ini");

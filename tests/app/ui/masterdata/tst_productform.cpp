@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "formcontrols.h"
 #include "scriptedmessages.h"
 #include "testdatabase.h"
 #include "typing.h"
@@ -20,18 +21,6 @@ void addProducts(TestDatabase& db) {
     db.dm().ExecSql("Insert into ProductInfo Values ('纯净水', '2', 30, 7, 0, '')");
     db.dm().ExecSql("Insert into ProductInfo Values ('旧桶', ' 2 ', 0, 1000, 0, '')");
     db.dm().ExecSql("Insert into ProductInfo Values ('水票', '3', 1, 500, 2, '')");
-}
-
-template <typename T>
-T* control(QWidget& form, const char* name) {
-    T* found = form.findChild<T*>(name);
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
-void click(QWidget& form, const char* button) {
-    QTest::mouseClick(control<QPushButton>(form, button), Qt::LeftButton);
 }
 
 bool enabled(QWidget& form, const char* name) {
