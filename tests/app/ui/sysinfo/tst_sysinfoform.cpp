@@ -10,20 +10,13 @@
 #include "appstate.h"
 #include "config/korvanesettings.h"
 #include "config/sysinfoform.h"
+#include "formcontrols.h"
 #include "scriptedmessages.h"
 #include "testdatabase.h"
 #include "typing.h"
 #include "ui/messageservice.h"
 
 namespace {
-
-template <typename T>
-T* control(QWidget& form, const char* name) {
-    T* found = form.findChild<T*>(name);
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
 
 QByteArray gbk(const QString& text) {
     QStringEncoder encoder("GBK");
