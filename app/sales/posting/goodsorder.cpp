@@ -9,11 +9,11 @@ namespace posting {
 qlonglong InsertGoodsOrder(const OrderEntry& entry) {
     const bool paid = IsPaid(entry.SettleStatus);
     QStringList values{
-        DateTimeValue(entry.OrderDate), QuotedStr(entry.OrderType),   CustomerKey(entry),
-        QuotedStr(entry.CustName),      QuotedStr(entry.CustTel),     QuotedStr(entry.CustAddr),
-        QuotedStr(entry.ContactName),   QuotedStr(entry.ProductName), Decimal(entry.Quantity),
-        Amount(entry.OnePrice),         Amount(entry.TotalPrice),     QuotedStr(entry.SettleStatus),
-        QuotedStr(entry.SettleMode),    QuotedStr(entry.DeliverName)};
+        DateTimeValue(entry.OrderDate),  QuotedStr(entry.OrderType),        CustomerKey(entry),
+        QuotedStr(entry.CustName),       QuotedStr(entry.CustTel),          QuotedStr(entry.CustAddr),
+        QuotedStr(entry.ContactName),    QuotedStr(entry.ProductName),      ShortestDecimal(entry.Quantity),
+        ShortestDecimal(entry.OnePrice), ShortestDecimal(entry.TotalPrice), QuotedStr(entry.SettleStatus),
+        QuotedStr(entry.SettleMode),     QuotedStr(entry.DeliverName)};
     if (paid)
         values << DateTimeValue(entry.OrderDate);
     values << QuotedStr(entry.Memo);
@@ -25,8 +25,9 @@ qlonglong InsertGoodsOrder(const OrderEntry& entry) {
 
 void UpdateGoodsOrder(const OrderEntry& entry, const StoredOrder& stored, qlonglong orderId) {
     Execute(QStringLiteral("Update Orders Set OrderDate = ") + DateTimeValue(entry.OrderDate) +
-            QStringLiteral(",Quantity = ") + Decimal(entry.Quantity) + QStringLiteral(",OnePrice = ") +
-            Amount(entry.OnePrice) + QStringLiteral(",TotalPrice = ") + Amount(entry.TotalPrice) +
+            QStringLiteral(",Quantity = ") + ShortestDecimal(entry.Quantity) +
+            QStringLiteral(",OnePrice = ") + ShortestDecimal(entry.OnePrice) +
+            QStringLiteral(",TotalPrice = ") + ShortestDecimal(entry.TotalPrice) +
             QStringLiteral(",SettleStatus = ") + QuotedStr(entry.SettleStatus) +
             QStringLiteral(",SettleMode = ") + QuotedStr(entry.SettleMode) +
             QStringLiteral(",DeliverName = ") + QuotedStr(entry.DeliverName) + QLatin1Char(',') +

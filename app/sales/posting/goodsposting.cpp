@@ -25,21 +25,17 @@ bool HasDepositRecord(const OrderEntry& entry) {
 
 void AddDeposit(const OrderEntry& entry, qlonglong count, Money money) {
     Execute(QStringLiteral("Update CustMortInfo Set Quantity = Quantity + ") + Count(count) +
-            QStringLiteral(",Amount = Amount + ") + Amount(money) + DepositWhere(entry));
+            QStringLiteral(",Amount = Amount + ") + ShortestDecimal(money) + DepositWhere(entry));
 }
 
 void SubtractDeposit(const OrderEntry& entry, qlonglong count, Money money) {
     Execute(QStringLiteral("Update CustMortInfo Set Quantity = Quantity - ") + Count(count) +
-            QStringLiteral(",Amount = Amount - ") + Amount(money) + DepositWhere(entry));
+            QStringLiteral(",Amount = Amount - ") + ShortestDecimal(money) + DepositWhere(entry));
 }
 
 void InsertDeposit(const OrderEntry& entry, qlonglong count, Money price, Money money) {
-    const QStringList values{CustomerKey(entry),
-                             QuotedStr(entry.OrderType),
-                             QuotedStr(entry.ProductName),
-                             Count(count),
-                             Amount(price),
-                             Amount(money),
+    const QStringList values{CustomerKey(entry),   QuotedStr(entry.OrderType), QuotedStr(entry.ProductName),
+                             Count(count),         ShortestDecimal(price),     ShortestDecimal(money),
                              QuotedStr(entry.Memo)};
     Execute(QStringLiteral("Insert into CustMortInfo Values(") + values.join(QLatin1Char(',')) +
             QLatin1Char(')'));
@@ -129,7 +125,7 @@ qlonglong DepositStockMovementOnChange(const OrderEntry& entry, const StoredOrde
 void AddUnpaidOfNewGoodsOrder(const OrderEntry& entry) {
     if (!IsUnpaid(entry.SettleStatus) || Code(entry.SettleMode) == QLatin1String("5"))
         return;
-    Execute(QStringLiteral("Update CustInfo set UnPayAmt = UnPayAmt + ") + Amount(entry.TotalPrice) +
+    Execute(QStringLiteral("Update CustInfo set UnPayAmt = UnPayAmt + ") + ShortestDecimal(entry.TotalPrice) +
             QStringLiteral(" where CustID = ") + CustomerKey(entry));
 }
 

@@ -70,14 +70,6 @@ QString Count(qlonglong value) {
     return QString::number(value);
 }
 
-QString Decimal(double value) {
-    return ShortestDecimal(value);
-}
-
-QString Amount(Money value) {
-    return ShortestDecimal(value);
-}
-
 QString DateTimeValue(const QDateTime& dateTime) {
     return QuotedStr(SqlDateTimeText(dateTime));
 }
@@ -119,8 +111,8 @@ void InsertLedger(const OrderEntry& entry, const QString& costName, const QStrin
     const QStringList values{DateTimeValue(entry.OrderDate),
                              costName,
                              QuotedStr(costType),
-                             Amount(entry.TotalPrice),
-                             Amount(realAmt),
+                             ShortestDecimal(entry.TotalPrice),
+                             ShortestDecimal(realAmt),
                              QuotedTrim(entry.Memo),
                              QuotedTrim(entry.AgentName),
                              QuotedStr(QStringLiteral("1")),
@@ -150,10 +142,11 @@ void UpdateLedgerRow(const OrderEntry& entry, qlonglong costId, const QString& c
     if (!costType.isEmpty())
         sql += QStringLiteral(" CostType = ") + QuotedStr(costType) + QLatin1Char(',');
     const Money realAmt = IsPaid(entry.SettleStatus) ? entry.TotalPrice : Money();
-    sql += QStringLiteral("CostAmt = ") + Amount(entry.TotalPrice) + QLatin1Char(',') +
-           QStringLiteral("RealAmt = ") + Amount(realAmt) + QLatin1Char(',') + QStringLiteral("Memo = ") +
-           QuotedTrim(entry.Memo) + QLatin1Char(',') + QStringLiteral("AgentName = ") +
-           QuotedTrim(entry.AgentName) + QStringLiteral(" where CostID = ") + QString::number(costId);
+    sql += QStringLiteral("CostAmt = ") + ShortestDecimal(entry.TotalPrice) + QLatin1Char(',') +
+           QStringLiteral("RealAmt = ") + ShortestDecimal(realAmt) + QLatin1Char(',') +
+           QStringLiteral("Memo = ") + QuotedTrim(entry.Memo) + QLatin1Char(',') +
+           QStringLiteral("AgentName = ") + QuotedTrim(entry.AgentName) + QStringLiteral(" where CostID = ") +
+           QString::number(costId);
     Execute(sql);
 }
 
@@ -216,8 +209,8 @@ QString UnpaidMovement(const StoredOrder& stored, const OrderEntry& entry) {
     const bool isUnpaid = IsUnpaid(entry.SettleStatus);
     const bool isPaid = IsPaid(entry.SettleStatus);
     const bool wasPaid = stored.SettleStatus == QLatin1String("1");
-    const QString minusStored = QStringLiteral("- ") + Amount(stored.TotalPrice);
-    const QString plusNew = QStringLiteral("+ ") + Amount(entry.TotalPrice);
+    const QString minusStored = QStringLiteral("- ") + ShortestDecimal(stored.TotalPrice);
+    const QString plusNew = QStringLiteral("+ ") + ShortestDecimal(entry.TotalPrice);
     if (wasCharged && !isCharged)
         return wasUnpaid ? minusStored : QString();
     if (!wasCharged && isCharged)
@@ -229,7 +222,7 @@ QString UnpaidMovement(const StoredOrder& stored, const OrderEntry& entry) {
     if (wasPaid && isUnpaid)
         return plusNew;
     if (wasUnpaid && isUnpaid)
-        return QStringLiteral("+ ") + Amount(entry.TotalPrice - stored.TotalPrice);
+        return QStringLiteral("+ ") + ShortestDecimal(entry.TotalPrice - stored.TotalPrice);
     return {};
 }
 

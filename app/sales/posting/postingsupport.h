@@ -34,8 +34,6 @@ QString StockUpdate(const QString& movement);
 // Counts are written as whole numbers: the fraction of an entered value is cut off.
 qlonglong Whole(double value);
 QString Count(qlonglong value);
-QString Decimal(double value);
-QString Amount(Money value);
 // A date and time in value lists and set clauses, quoted.
 QString DateTimeValue(const QDateTime& dateTime);
 // The customer number as every statement writes it.

@@ -11,7 +11,7 @@ namespace posting {
 namespace {
 
 QString CustomerMovement(const OrderEntry& entry) {
-    const QString unpaid = QStringLiteral("UnPayAmt = UnPayAmt + ") + Amount(entry.TotalPrice);
+    const QString unpaid = QStringLiteral("UnPayAmt = UnPayAmt + ") + ShortestDecimal(entry.TotalPrice);
     switch (GroupOfPosition(entry.OrderTypePosition)) {
         case PostingGroup::Water:
             return QStringLiteral("Update CustInfo set LastDeliverDate = ") +
@@ -28,12 +28,20 @@ QString CustomerMovement(const OrderEntry& entry) {
 
 void PostQuick(const OrderEntry& entry, bool fromSupplier) {
     const bool water = GroupOfPosition(entry.OrderTypePosition) == PostingGroup::Water;
-    const QStringList values{
-        DateTimeValue(entry.OrderDate), QuotedStr(entry.OrderType),   CustomerKey(entry),
-        QuotedStr(entry.CustName),      QuotedStr(entry.CustTel),     QuotedStr(entry.CustAddr),
-        QuotedStr(entry.ContactName),   QuotedStr(entry.ProductName), Decimal(entry.Quantity),
-        Amount(entry.OnePrice),         Amount(entry.TotalPrice),     QStringLiteral("'1'"),
-        QStringLiteral("'2'"),          QuotedStr(entry.Memo)};
+    const QStringList values{DateTimeValue(entry.OrderDate),
+                             QuotedStr(entry.OrderType),
+                             CustomerKey(entry),
+                             QuotedStr(entry.CustName),
+                             QuotedStr(entry.CustTel),
+                             QuotedStr(entry.CustAddr),
+                             QuotedStr(entry.ContactName),
+                             QuotedStr(entry.ProductName),
+                             ShortestDecimal(entry.Quantity),
+                             ShortestDecimal(entry.OnePrice),
+                             ShortestDecimal(entry.TotalPrice),
+                             QStringLiteral("'1'"),
+                             QStringLiteral("'2'"),
+                             QuotedStr(entry.Memo)};
     const qlonglong orderId = InsertOrder(QStringLiteral("Quantity, OnePrice, TotalPrice, ") +
                                               (water ? QStringLiteral("SettleMode, SettleStatus, Memo) ")
                                                      : QStringLiteral("SettleMode, SettleStatus, Memo)")),

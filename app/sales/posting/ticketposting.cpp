@@ -1,5 +1,6 @@
 #include "sales/posting/ticketposting.h"
 
+#include "data/sqltext.h"
 #include "sales/posting/goodsorder.h"
 
 namespace posting {
@@ -10,7 +11,7 @@ void PostTicketsNew(const OrderEntry& entry, Direction direction) {
 
     QString customer = QStringLiteral("Update CustInfo set TicketCount = TicketCount + ") + Count(q);
     if (Code(entry.SettleMode) != QLatin1String("5") && IsUnpaid(entry.SettleStatus))
-        customer += QStringLiteral(", UnPayAmt = UnPayAmt + ") + Amount(entry.TotalPrice);
+        customer += QStringLiteral(", UnPayAmt = UnPayAmt + ") + ShortestDecimal(entry.TotalPrice);
     Execute(customer + QStringLiteral(" where CustID = ") + CustomerKey(entry));
 
     const bool sale = direction == Direction::Sale;

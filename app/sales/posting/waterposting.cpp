@@ -43,7 +43,8 @@ void InsertRentRecord(const OrderEntry& entry) {
     Execute(QStringLiteral("Insert into CustMortInfo(CustID, MortType, MortName, Quantity, Amount)") +
             QStringLiteral(" Values(") + CustomerKey(entry) + QLatin1Char(',') + BucketType +
             QLatin1Char(',') + QuotedStr(entry.ProductName) + QLatin1Char(',') +
-            Count(Whole(entry.RentBuckets)) + QLatin1Char(',') + Amount(entry.RentAmount) + QLatin1Char(')'));
+            Count(Whole(entry.RentBuckets)) + QLatin1Char(',') + ShortestDecimal(entry.RentAmount) +
+            QLatin1Char(')'));
 }
 
 void AddRentedBuckets(const OrderEntry& entry, qlonglong buckets) {
@@ -84,23 +85,25 @@ QString CustomerStart(const OrderEntry& entry, Direction direction) {
 void UpdateWaterOrder(const OrderEntry& entry, const StoredOrder& stored, qlonglong orderId,
                       Direction direction) {
     const bool sale = direction == Direction::Sale;
-    QString order =
-        QStringLiteral("Update Orders Set OrderDate = ") + DateTimeValue(entry.OrderDate) +
-        QStringLiteral(",Quantity = ") + Decimal(entry.Quantity) + QStringLiteral(",OnePrice = ") +
-        Amount(entry.OnePrice) + QStringLiteral(",TotalPrice = ") + Amount(entry.TotalPrice) +
-        QStringLiteral(",ReturnBuckets = ") + Decimal(entry.ReturnBuckets) +
-        QStringLiteral(",OweBuckets = ") + Decimal(entry.OweBuckets) + QStringLiteral(",SettleStatus = ") +
-        QuotedStr(entry.SettleStatus) + QStringLiteral(",SettleMode = ") + QuotedStr(entry.SettleMode) +
-        QStringLiteral(",DeliverName = ") + QuotedStr(entry.DeliverName) +
-        QStringLiteral(",IsWashMachine = ") + YesNoText(entry.IsWashMachine) + QLatin1Char(',');
+    QString order = QStringLiteral("Update Orders Set OrderDate = ") + DateTimeValue(entry.OrderDate) +
+                    QStringLiteral(",Quantity = ") + ShortestDecimal(entry.Quantity) +
+                    QStringLiteral(",OnePrice = ") + ShortestDecimal(entry.OnePrice) +
+                    QStringLiteral(",TotalPrice = ") + ShortestDecimal(entry.TotalPrice) +
+                    QStringLiteral(",ReturnBuckets = ") + ShortestDecimal(entry.ReturnBuckets) +
+                    QStringLiteral(",OweBuckets = ") + ShortestDecimal(entry.OweBuckets) +
+                    QStringLiteral(",SettleStatus = ") + QuotedStr(entry.SettleStatus) +
+                    QStringLiteral(",SettleMode = ") + QuotedStr(entry.SettleMode) +
+                    QStringLiteral(",DeliverName = ") + QuotedStr(entry.DeliverName) +
+                    QStringLiteral(",IsWashMachine = ") + YesNoText(entry.IsWashMachine) + QLatin1Char(',');
     if (sale)
-        order += QStringLiteral("ShipSalary = ") + Amount(entry.ShipSalary) + QLatin1Char(',');
+        order += QStringLiteral("ShipSalary = ") + ShortestDecimal(entry.ShipSalary) + QLatin1Char(',');
     order += QStringLiteral("Memo = ") + QuotedStr(entry.Memo) + QLatin1Char(',');
     if (sale)
         order += QStringLiteral("BackBucketType = ") + QuotedStr(entry.BackBucketType) + QLatin1Char(',');
     order += SettleDateOnChange(stored, entry) + QStringLiteral("RentBuckets = ") +
-             Decimal(entry.RentBuckets) + QStringLiteral(",RentAmount = ") + Amount(entry.RentAmount) +
-             QStringLiteral(" where OrderID = ") + QString::number(orderId);
+             ShortestDecimal(entry.RentBuckets) + QStringLiteral(",RentAmount = ") +
+             ShortestDecimal(entry.RentAmount) + QStringLiteral(" where OrderID = ") +
+             QString::number(orderId);
     Execute(order);
 }
 
@@ -120,12 +123,13 @@ QString TicketClauseOnChange(const OrderEntry& entry, const StoredOrder& stored)
 }
 
 void UpdateWaterCustomerOnChange(const OrderEntry& entry, const StoredOrder& stored, Direction direction) {
-    QString customer =
-        CustomerStart(entry, direction) + QStringLiteral(", OweBucketCount = OweBucketCount + ") +
-        Count(Whole(entry.OweBuckets) - Whole(stored.OweBuckets)) +
-        QStringLiteral(", RentBucketCount = RentBucketCount + ") +
-        Count(Whole(entry.RentBuckets) - Whole(stored.RentBuckets)) +
-        QStringLiteral(", RentBucketAmt = RentBucketAmt +") + Amount(entry.RentAmount - stored.RentAmount);
+    QString customer = CustomerStart(entry, direction) +
+                       QStringLiteral(", OweBucketCount = OweBucketCount + ") +
+                       Count(Whole(entry.OweBuckets) - Whole(stored.OweBuckets)) +
+                       QStringLiteral(", RentBucketCount = RentBucketCount + ") +
+                       Count(Whole(entry.RentBuckets) - Whole(stored.RentBuckets)) +
+                       QStringLiteral(", RentBucketAmt = RentBucketAmt +") +
+                       ShortestDecimal(entry.RentAmount - stored.RentAmount);
     if (direction == Direction::Sale)
         customer += TicketClauseOnChange(entry, stored);
     const QString unpaid = UnpaidMovement(stored, entry);
@@ -188,17 +192,29 @@ void MoveTicketStockOnChange(const OrderEntry& entry, const StoredOrder& stored)
 void PostWaterNew(const OrderEntry& entry, Direction direction) {
     const bool paid = IsPaid(entry.SettleStatus);
     const QString mode = Code(entry.SettleMode);
-    QStringList values{
-        DateTimeValue(entry.OrderDate), QuotedStr(entry.OrderType),   CustomerKey(entry),
-        QuotedStr(entry.CustName),      QuotedStr(entry.CustTel),     QuotedStr(entry.CustAddr),
-        QuotedStr(entry.ContactName),   QuotedStr(entry.ProductName), Decimal(entry.Quantity),
-        Amount(entry.OnePrice),         Amount(entry.TotalPrice),     QuotedStr(entry.BackBucketType),
-        Decimal(entry.ReturnBuckets),   Decimal(entry.OweBuckets),    QuotedStr(entry.SettleStatus),
-        QuotedStr(entry.SettleMode),    QuotedStr(entry.DeliverName), YesNoText(entry.IsWashMachine),
-        Amount(entry.ShipSalary),       QuotedStr(entry.Memo)};
+    QStringList values{DateTimeValue(entry.OrderDate),
+                       QuotedStr(entry.OrderType),
+                       CustomerKey(entry),
+                       QuotedStr(entry.CustName),
+                       QuotedStr(entry.CustTel),
+                       QuotedStr(entry.CustAddr),
+                       QuotedStr(entry.ContactName),
+                       QuotedStr(entry.ProductName),
+                       ShortestDecimal(entry.Quantity),
+                       ShortestDecimal(entry.OnePrice),
+                       ShortestDecimal(entry.TotalPrice),
+                       QuotedStr(entry.BackBucketType),
+                       ShortestDecimal(entry.ReturnBuckets),
+                       ShortestDecimal(entry.OweBuckets),
+                       QuotedStr(entry.SettleStatus),
+                       QuotedStr(entry.SettleMode),
+                       QuotedStr(entry.DeliverName),
+                       YesNoText(entry.IsWashMachine),
+                       ShortestDecimal(entry.ShipSalary),
+                       QuotedStr(entry.Memo)};
     if (paid)
         values << DateTimeValue(entry.OrderDate);
-    values << Decimal(entry.RentBuckets) << Amount(entry.RentAmount);
+    values << ShortestDecimal(entry.RentBuckets) << ShortestDecimal(entry.RentAmount);
     const qlonglong orderId = InsertOrder(
         QStringLiteral("Quantity, OnePrice, TotalPrice, BackBucketType, ") +
             QStringLiteral("ReturnBuckets, OweBuckets, SettleStatus, SettleMode, DeliverName, ") +
@@ -211,11 +227,11 @@ void PostWaterNew(const OrderEntry& entry, Direction direction) {
         CustomerStart(entry, direction) + QStringLiteral(", OweBucketCount = OweBucketCount + ") +
         Count(Whole(entry.OweBuckets)) + QStringLiteral(", RentBucketCount = RentBucketCount + ") +
         Count(Whole(entry.RentBuckets)) + QStringLiteral(", RentBucketAmt = RentBucketAmt +") +
-        Amount(entry.RentAmount);
+        ShortestDecimal(entry.RentAmount);
     if (paidWithTickets)
         customer += QStringLiteral(", TicketCount = TicketCount - ") + Count(Whole(entry.Quantity));
     if (mode != QLatin1String("5") && IsUnpaid(entry.SettleStatus))
-        customer += QStringLiteral(", UnPayAmt = UnPayAmt + ") + Amount(entry.TotalPrice);
+        customer += QStringLiteral(", UnPayAmt = UnPayAmt + ") + ShortestDecimal(entry.TotalPrice);
     Execute(customer + QStringLiteral(" where CustID = ") + CustomerKey(entry));
 
     if (paidWithTickets)
