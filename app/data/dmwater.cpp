@@ -53,11 +53,11 @@ void TDMWater::connectIfNeeded() {
     SQLSMALLINT length = 0;
     SQLGetInfo(connection->handle().get(), SQL_DBMS_NAME, dbms, sizeof dbms, &length);
     dialect_ = SqlDialect::forEngine(QString::fromUtf8(reinterpret_cast<const char*>(dbms)));
+    command_ = std::make_unique<odbc::Statement>(*connection);
     connection_ = std::move(connection);
     if (dynamic_cast<SqliteDialect*>(dialect_.get())) {
         // Every committed posting must survive a crash or power loss.
-        odbc::Statement pragma(*connection_);
-        pragma.execute(QByteArrayLiteral("PRAGMA synchronous = FULL"));
+        command_->execute(QByteArrayLiteral("PRAGMA synchronous = FULL"));
     }
 }
 
@@ -82,11 +82,10 @@ void TDMWater::execute(const QString& sql, DataSet* dataSet) {
     connectIfNeeded();
     if (logging_)
         statementLog_ << sql;
-    odbc::Statement statement(*connection_);
-    const bool hasRows = statement.execute(dialect_->translate(sql).toUtf8());
+    const bool hasRows = command_->execute(dialect_->translate(sql).toUtf8());
     if (dataSet) {
         if (hasRows)
-            statement.readAll(*dataSet);
+            command_->readAll(*dataSet);
         else
             dataSet->assign({}, {});
     }

@@ -9,6 +9,7 @@
 namespace odbc {
 class Environment;
 class Connection;
+class Statement;
 }  // namespace odbc
 class SqlDialect;
 
@@ -57,6 +58,8 @@ private:
 
     std::unique_ptr<odbc::Environment> env_;
     std::unique_ptr<odbc::Connection> connection_;
+    // The one command every statement runs through.
+    std::unique_ptr<odbc::Statement> command_;
     std::unique_ptr<SqlDialect> dialect_;
     DataSet accountRows_;
     bool inTransaction_ = false;

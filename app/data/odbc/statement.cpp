@@ -1,6 +1,6 @@
 #include "data/odbc/statement.h"
 
-#include <vector>
+#include <memory>
 
 #include "data/schema/catalogue.h"
 
@@ -73,13 +73,18 @@ QVariant cellValue(FieldKind kind, const char* data, SQLLEN length) {
 struct Statement::ColumnInfo {
     SQLSMALLINT cType = SQL_C_CHAR;
     SQLLEN width = 0;
-    std::vector<char> buffer;
-    std::vector<SQLLEN> indicators;
+    // Left uninitialised: the driver writes what it fetches, and clearing a block's worth of
+    // buffers costs more than a one-row lookup.
+    std::unique_ptr<char[]> buffer;
+    std::unique_ptr<SQLLEN[]> indicators;
 };
 
 Statement::Statement(const Connection& connection) : stmt_(SQL_HANDLE_STMT, connection.handle().get()) {}
 
 bool Statement::execute(const QByteArray& sql) {
+    // The handle is reused: close what the previous statement left open.
+    SQLFreeStmt(stmt_.get(), SQL_CLOSE);
+    SQLFreeStmt(stmt_.get(), SQL_UNBIND);
     sql_ = sql;
     check(SQLExecDirect(stmt_.get(), reinterpret_cast<SQLCHAR*>(sql_.data()), SQL_NTS), stmt_,
           "SQLExecDirect");
@@ -88,7 +93,7 @@ bool Statement::execute(const QByteArray& sql) {
     return count > 0;
 }
 
-QVector<Field> Statement::describe(QVector<ColumnInfo>& columns) {
+QVector<Field> Statement::describe(std::vector<ColumnInfo>& columns) {
     SQLSMALLINT count = 0;
     check(SQLNumResultCols(stmt_.get(), &count), stmt_, "SQLNumResultCols");
     QVector<Field> fields(count);
@@ -116,7 +121,7 @@ QVector<Field> Statement::describe(QVector<ColumnInfo>& columns) {
     return fields;
 }
 
-bool Statement::readBound(const QVector<Field>& fields, QVector<ColumnInfo>& columns,
+bool Statement::readBound(const QVector<Field>& fields, std::vector<ColumnInfo>& columns,
                           QVector<DataSet::Row>& rows) {
     SQLULEN fetched = 0;
     check(SQLSetStmtAttr(stmt_.get(), SQL_ATTR_ROW_BIND_TYPE,
@@ -125,12 +130,12 @@ bool Statement::readBound(const QVector<Field>& fields, QVector<ColumnInfo>& col
     check(SQLSetStmtAttr(stmt_.get(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(BlockRows), 0),
           stmt_, "SQLSetStmtAttr");
     check(SQLSetStmtAttr(stmt_.get(), SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0), stmt_, "SQLSetStmtAttr");
-    for (int i = 0; i < columns.size(); ++i) {
+    for (int i = 0; i < int(columns.size()); ++i) {
         ColumnInfo& c = columns[i];
-        c.buffer.assign(size_t(c.width) * BlockRows, 0);
-        c.indicators.assign(BlockRows, 0);
-        check(SQLBindCol(stmt_.get(), SQLUSMALLINT(i + 1), c.cType, c.buffer.data(), c.width,
-                         c.indicators.data()),
+        c.buffer.reset(new char[size_t(c.width) * BlockRows]);
+        c.indicators.reset(new SQLLEN[BlockRows]);
+        check(SQLBindCol(stmt_.get(), SQLUSMALLINT(i + 1), c.cType, c.buffer.get(), c.width,
+                         c.indicators.get()),
               stmt_, "SQLBindCol");
     }
     for (;;) {
@@ -140,10 +145,10 @@ bool Statement::readBound(const QVector<Field>& fields, QVector<ColumnInfo>& col
         check(ret, stmt_, "SQLFetchScroll");
         for (SQLULEN r = 0; r < fetched; ++r) {
             DataSet::Row row(fields.size());
-            for (int i = 0; i < columns.size(); ++i) {
+            for (int i = 0; i < int(columns.size()); ++i) {
                 const ColumnInfo& c = columns[i];
                 const SQLLEN length = c.indicators[r];
-                const char* data = c.buffer.data() + r * size_t(c.width);
+                const char* data = c.buffer.get() + r * size_t(c.width);
                 if (c.cType == SQL_C_CHAR && (length == SQL_NO_TOTAL || length >= c.width))
                     return false;
                 row[i] = cellValue(fields[i].kind, data,
@@ -196,7 +201,7 @@ void Statement::readByCell(const QVector<Field>& fields, QVector<DataSet::Row>& 
 }
 
 void Statement::readAll(DataSet& dataSet) {
-    QVector<ColumnInfo> columns;
+    std::vector<ColumnInfo> columns;
     QVector<Field> fields = describe(columns);
     QVector<DataSet::Row> rows;
     if (!readBound(fields, columns, rows)) {

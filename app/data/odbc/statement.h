@@ -1,15 +1,16 @@
 #pragma once
 
 #include <QByteArray>
+#include <vector>
 
 #include "data/dataset.h"
 #include "data/odbc/odbchandles.h"
 
 namespace odbc {
 
-// One statement on a connection. Results are read whole into a DataSet with bound columns and
-// block fetches; a text longer than its bound buffer makes the statement run again and be read
-// cell by cell, so nothing is ever cut.
+// One statement handle on a connection, reused for statement after statement. Results are read whole into a
+// DataSet with bound columns and block fetches; a text longer than its bound buffer makes the statement run
+// again and be read cell by cell, so nothing is ever cut.
 class Statement {
 public:
     explicit Statement(const Connection& connection);
@@ -19,8 +20,9 @@ public:
 
 private:
     struct ColumnInfo;
-    QVector<Field> describe(QVector<ColumnInfo>& columns);
-    bool readBound(const QVector<Field>& fields, QVector<ColumnInfo>& columns, QVector<DataSet::Row>& rows);
+    QVector<Field> describe(std::vector<ColumnInfo>& columns);
+    bool readBound(const QVector<Field>& fields, std::vector<ColumnInfo>& columns,
+                   QVector<DataSet::Row>& rows);
     void readByCell(const QVector<Field>& fields, QVector<DataSet::Row>& rows);
 
     Handle stmt_;
