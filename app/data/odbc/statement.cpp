@@ -1,7 +1,5 @@
 #include "data/odbc/statement.h"
 
-#include <memory>
-
 #include "data/schema/catalogue.h"
 
 namespace odbc {
@@ -73,10 +71,8 @@ QVariant cellValue(FieldKind kind, const char* data, SQLLEN length) {
 struct Statement::ColumnInfo {
     SQLSMALLINT cType = SQL_C_CHAR;
     SQLLEN width = 0;
-    // Left uninitialised: the driver writes what it fetches, and clearing a block's worth of
-    // buffers costs more than a one-row lookup.
-    std::unique_ptr<char[]> buffer;
-    std::unique_ptr<SQLLEN[]> indicators;
+    char* buffer = nullptr;        // BlockRows cells of width bytes, in the statement's buffer
+    SQLLEN* indicators = nullptr;  // BlockRows lengths
 };
 
 Statement::Statement(const Connection& connection) : stmt_(SQL_HANDLE_STMT, connection.handle().get()) {}
@@ -130,13 +126,22 @@ bool Statement::readBound(const QVector<Field>& fields, std::vector<ColumnInfo>&
     check(SQLSetStmtAttr(stmt_.get(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(BlockRows), 0),
           stmt_, "SQLSetStmtAttr");
     check(SQLSetStmtAttr(stmt_.get(), SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0), stmt_, "SQLSetStmtAttr");
+    // The buffers stay with the statement and only grow, so a one-row lookup allocates nothing.
+    size_t bytes = 0;
+    for (const ColumnInfo& c : columns)
+        bytes += size_t(c.width) * BlockRows;
+    if (buffer_.size() < bytes)
+        buffer_.resize(bytes);
+    if (indicators_.size() < columns.size() * BlockRows)
+        indicators_.resize(columns.size() * BlockRows);
+    size_t offset = 0;
     for (int i = 0; i < int(columns.size()); ++i) {
         ColumnInfo& c = columns[i];
-        c.buffer.reset(new char[size_t(c.width) * BlockRows]);
-        c.indicators.reset(new SQLLEN[BlockRows]);
-        check(SQLBindCol(stmt_.get(), SQLUSMALLINT(i + 1), c.cType, c.buffer.get(), c.width,
-                         c.indicators.get()),
-              stmt_, "SQLBindCol");
+        c.buffer = buffer_.data() + offset;
+        c.indicators = indicators_.data() + size_t(i) * BlockRows;
+        offset += size_t(c.width) * BlockRows;
+        check(SQLBindCol(stmt_.get(), SQLUSMALLINT(i + 1), c.cType, c.buffer, c.width, c.indicators), stmt_,
+              "SQLBindCol");
     }
     for (;;) {
         const SQLRETURN ret = SQLFetchScroll(stmt_.get(), SQL_FETCH_NEXT, 0);
@@ -148,7 +153,7 @@ bool Statement::readBound(const QVector<Field>& fields, std::vector<ColumnInfo>&
             for (int i = 0; i < int(columns.size()); ++i) {
                 const ColumnInfo& c = columns[i];
                 const SQLLEN length = c.indicators[r];
-                const char* data = c.buffer.get() + r * size_t(c.width);
+                const char* data = c.buffer + r * size_t(c.width);
                 if (c.cType == SQL_C_CHAR && (length == SQL_NO_TOTAL || length >= c.width))
                     return false;
                 row[i] = cellValue(fields[i].kind, data,

@@ -27,6 +27,8 @@ private:
 
     Handle stmt_;
     QByteArray sql_;
+    std::vector<char> buffer_;
+    std::vector<SQLLEN> indicators_;
 };
 
 }  // namespace odbc
