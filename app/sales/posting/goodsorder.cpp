@@ -8,12 +8,8 @@ namespace posting {
 
 qlonglong InsertGoodsOrder(const OrderEntry& entry) {
     const bool paid = IsPaid(entry.SettleStatus);
-    QStringList values{
-        DateTimeValue(entry.OrderDate),  QuotedStr(entry.OrderType),        CustomerKey(entry),
-        QuotedStr(entry.CustName),       QuotedStr(entry.CustTel),          QuotedStr(entry.CustAddr),
-        QuotedStr(entry.ContactName),    QuotedStr(entry.ProductName),      ShortestDecimal(entry.Quantity),
-        ShortestDecimal(entry.OnePrice), ShortestDecimal(entry.TotalPrice), QuotedStr(entry.SettleStatus),
-        QuotedStr(entry.SettleMode),     QuotedStr(entry.DeliverName)};
+    QStringList values = OrderLeadValues(entry);
+    values << QuotedStr(entry.SettleStatus) << QuotedStr(entry.SettleMode) << QuotedStr(entry.DeliverName);
     if (paid)
         values << DateTimeValue(entry.OrderDate);
     values << QuotedStr(entry.Memo);
@@ -50,6 +46,16 @@ void InsertEntryStockRow(const OrderEntry& entry, qlonglong quantity) {
     Execute(QStringLiteral("Insert into ProductInfo(ProductName, ProductType, QuantityInStore) Values(") +
             QuotedStr(entry.ProductName) + QLatin1Char(',') + QuotedStr(entry.OrderType) + QLatin1Char(',') +
             Count(quantity) + QLatin1Char(')'));
+}
+
+void MoveEntryStock(const OrderEntry& entry, Direction direction) {
+    const bool sale = direction == Direction::Sale;
+    const qlonglong q = Whole(entry.Quantity);
+    if (HasEntryStockRow(entry))
+        Execute(StockUpdate((sale ? QStringLiteral("- ") : QStringLiteral("+ ")) + Count(q)) +
+                EntryProductWhere(entry));
+    else
+        InsertEntryStockRow(entry, sale ? -q : q);
 }
 
 }  // namespace posting

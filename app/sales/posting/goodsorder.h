@@ -17,5 +17,8 @@ QString EntryProductWhere(const OrderEntry& entry);
 bool HasEntryStockRow(const OrderEntry& entry);
 // Creates the entry's stock row with the given quantity.
 void InsertEntryStockRow(const OrderEntry& entry, qlonglong quantity);
+// A new order's quantity out of stock for a sale, into stock for a purchase; a missing stock row
+// is created with the moved quantity.
+void MoveEntryStock(const OrderEntry& entry, Direction direction);
 
 }  // namespace posting

@@ -165,13 +165,7 @@ void PostPlainGoodsNew(const OrderEntry& entry, Direction direction) {
     const qlonglong orderId = InsertGoodsOrder(entry);
     AddUnpaidOfNewGoodsOrder(entry);
 
-    const bool sale = direction == Direction::Sale;
-    const qlonglong q = Whole(entry.Quantity);
-    if (HasEntryStockRow(entry))
-        Execute(StockUpdate((sale ? QStringLiteral("- ") : QStringLiteral("+ ")) + Count(q)) +
-                EntryProductWhere(entry));
-    else
-        InsertEntryStockRow(entry, sale ? -q : q);
+    MoveEntryStock(entry, direction);
 
     InsertLedgerRow(entry, orderId, PlainLedgerType(entry.SettleMode, direction));
 }

@@ -101,6 +101,14 @@ qlonglong InsertOrder(const QString& columns, const QStringList& values) {
     return MaxKey(QStringLiteral("Select Max(OrderID) from Orders"));
 }
 
+QStringList OrderLeadValues(const OrderEntry& entry) {
+    return {
+        DateTimeValue(entry.OrderDate),  QuotedStr(entry.OrderType),       CustomerKey(entry),
+        QuotedStr(entry.CustName),       QuotedStr(entry.CustTel),         QuotedStr(entry.CustAddr),
+        QuotedStr(entry.ContactName),    QuotedStr(entry.ProductName),     ShortestDecimal(entry.Quantity),
+        ShortestDecimal(entry.OnePrice), ShortestDecimal(entry.TotalPrice)};
+}
+
 namespace {
 
 void InsertLedger(const OrderEntry& entry, const QString& costName, const QString& costType, Money realAmt,

@@ -48,6 +48,9 @@ bool IsUnpaid(const QString& status);
 QString OrderInsert(const QString& columns, const QStringList& values);
 // Inserts the order row and answers its new number.
 qlonglong InsertOrder(const QString& columns, const QStringList& values);
+// The values every order insert starts with: the columns InsertOrder names itself, then Quantity,
+// OnePrice and TotalPrice.
+QStringList OrderLeadValues(const OrderEntry& entry);
 
 // The ledger row of a new order, linked to the order. An empty type rejects the posting.
 void InsertLedgerRow(const OrderEntry& entry, qlonglong orderId, const QString& costType);

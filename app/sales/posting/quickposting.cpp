@@ -28,20 +28,8 @@ QString CustomerMovement(const OrderEntry& entry) {
 
 void PostQuick(const OrderEntry& entry, bool fromSupplier) {
     const bool water = GroupOfPosition(entry.OrderTypePosition) == PostingGroup::Water;
-    const QStringList values{DateTimeValue(entry.OrderDate),
-                             QuotedStr(entry.OrderType),
-                             CustomerKey(entry),
-                             QuotedStr(entry.CustName),
-                             QuotedStr(entry.CustTel),
-                             QuotedStr(entry.CustAddr),
-                             QuotedStr(entry.ContactName),
-                             QuotedStr(entry.ProductName),
-                             ShortestDecimal(entry.Quantity),
-                             ShortestDecimal(entry.OnePrice),
-                             ShortestDecimal(entry.TotalPrice),
-                             QStringLiteral("'1'"),
-                             QStringLiteral("'2'"),
-                             QuotedStr(entry.Memo)};
+    const QStringList values = OrderLeadValues(entry)
+                               << QStringLiteral("'1'") << QStringLiteral("'2'") << QuotedStr(entry.Memo);
     const qlonglong orderId = InsertOrder(QStringLiteral("Quantity, OnePrice, TotalPrice, ") +
                                               (water ? QStringLiteral("SettleMode, SettleStatus, Memo) ")
                                                      : QStringLiteral("SettleMode, SettleStatus, Memo)")),

@@ -14,12 +14,7 @@ void PostTicketsNew(const OrderEntry& entry, Direction direction) {
         customer += QStringLiteral(", UnPayAmt = UnPayAmt + ") + ShortestDecimal(entry.TotalPrice);
     Execute(customer + QStringLiteral(" where CustID = ") + CustomerKey(entry));
 
-    const bool sale = direction == Direction::Sale;
-    if (HasEntryStockRow(entry))
-        Execute(StockUpdate((sale ? QStringLiteral("- ") : QStringLiteral("+ ")) + Count(q)) +
-                EntryProductWhere(entry));
-    else
-        InsertEntryStockRow(entry, sale ? -q : q);
+    MoveEntryStock(entry, direction);
 
     InsertLedgerRow(entry, orderId, PaymentLedgerType(entry.SettleMode, direction));
 }

@@ -192,26 +192,11 @@ void MoveTicketStockOnChange(const OrderEntry& entry, const StoredOrder& stored)
 void PostWaterNew(const OrderEntry& entry, Direction direction) {
     const bool paid = IsPaid(entry.SettleStatus);
     const QString mode = Code(entry.SettleMode);
-    QStringList values{DateTimeValue(entry.OrderDate),
-                       QuotedStr(entry.OrderType),
-                       CustomerKey(entry),
-                       QuotedStr(entry.CustName),
-                       QuotedStr(entry.CustTel),
-                       QuotedStr(entry.CustAddr),
-                       QuotedStr(entry.ContactName),
-                       QuotedStr(entry.ProductName),
-                       ShortestDecimal(entry.Quantity),
-                       ShortestDecimal(entry.OnePrice),
-                       ShortestDecimal(entry.TotalPrice),
-                       QuotedStr(entry.BackBucketType),
-                       ShortestDecimal(entry.ReturnBuckets),
-                       ShortestDecimal(entry.OweBuckets),
-                       QuotedStr(entry.SettleStatus),
-                       QuotedStr(entry.SettleMode),
-                       QuotedStr(entry.DeliverName),
-                       YesNoText(entry.IsWashMachine),
-                       ShortestDecimal(entry.ShipSalary),
-                       QuotedStr(entry.Memo)};
+    QStringList values = OrderLeadValues(entry);
+    values << QuotedStr(entry.BackBucketType) << ShortestDecimal(entry.ReturnBuckets)
+           << ShortestDecimal(entry.OweBuckets) << QuotedStr(entry.SettleStatus)
+           << QuotedStr(entry.SettleMode) << QuotedStr(entry.DeliverName) << YesNoText(entry.IsWashMachine)
+           << ShortestDecimal(entry.ShipSalary) << QuotedStr(entry.Memo);
     if (paid)
         values << DateTimeValue(entry.OrderDate);
     values << ShortestDecimal(entry.RentBuckets) << ShortestDecimal(entry.RentAmount);
