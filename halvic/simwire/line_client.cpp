@@ -38,10 +38,13 @@ bool LineClient::send(const std::string& line) {
     if (fd_ < 0) {
         return false;
     }
-    const std::string framed = line + '\n';
+    return sendAll(fd_, line + '\n');
+}
+
+bool sendAll(int fd, const std::string& text) {
     size_t done = 0;
-    while (done < framed.size()) {
-        const ssize_t n = ::send(fd_, framed.data() + done, framed.size() - done, MSG_NOSIGNAL);
+    while (done < text.size()) {
+        const ssize_t n = ::send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) {
             continue;
         }

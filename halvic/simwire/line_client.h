@@ -29,6 +29,9 @@ private:
     std::string pending_;
 };
 
+// Writes all of text to a connected socket, retrying after interruptions; false once the peer has gone.
+bool sendAll(int fd, const std::string& text);
+
 // The simulator's socket path from HALVIC_SIM, empty when the variable is unset.
 std::string socketPathFromEnvironment();
 

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "hex.h"
+#include "line_client.h"
 
 namespace halvic::sim {
 
@@ -59,21 +60,6 @@ bool validNumber(const std::string& text) {
     return !text.empty() && text.size() <= kLongestNumber &&
            std::all_of(text.begin(), text.end(),
                        [](char c) { return (c >= '0' && c <= '9') || c == '*' || c == '#'; });
-}
-
-bool writeAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::send(fd, text.data() + done, text.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 const char* kindName(BoxKind kind) {
@@ -128,7 +114,7 @@ void SimServer::run(const std::atomic<bool>& stop) {
         if (hidSetChanged_) {
             hidSetChanged_ = false;
             for (const Client& client : clients_) {
-                if (client.watching && !writeAll(client.fd, "CHANGED\n")) {
+                if (client.watching && !simwire::sendAll(client.fd, "CHANGED\n")) {
                     closed.push_back(client.fd);
                 }
             }
@@ -165,7 +151,7 @@ bool SimServer::serveClient(Client& client) {
         bool watch = false;
         const std::string answer = execute(line, watch);
         client.watching = client.watching || watch;
-        if (!writeAll(client.fd, answer + "\n")) {
+        if (!simwire::sendAll(client.fd, answer + "\n")) {
             return false;
         }
     }
