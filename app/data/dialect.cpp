@@ -1,5 +1,6 @@
 #include "data/dialect.h"
 
+#include <QDate>
 #include <QRegularExpression>
 
 std::unique_ptr<SqlDialect> SqlDialect::forEngine(const QString& dbmsName) {
@@ -10,81 +11,222 @@ std::unique_ptr<SqlDialect> SqlDialect::forEngine(const QString& dbmsName) {
 
 namespace {
 
-// The text between two '#' when it is a date, normalised to yyyy-MM-dd[ HH:mm:ss]; empty otherwise.
-QString normalisedDate(const QString& literal) {
+const QString StoredDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+// The text between two '#' when it is a date, with or without a time of day.
+struct DateText {
+    QDateTime value;
+    bool hasTime = false;
+    bool isValid() const { return value.isValid(); }
+    QString stored() const { return value.toString(StoredDateFormat); }
+};
+
+DateText parseDate(const QString& literal) {
     static const QRegularExpression pattern(
         QStringLiteral(R"(^\s*(\d{4})[-/](\d{1,2})[-/](\d{1,2})(?:\s+(\d{1,2}):(\d{2})(?::(\d{2}))?)?\s*$)"));
     const QRegularExpressionMatch m = pattern.match(literal);
     if (!m.hasMatch())
         return {};
-    auto two = [](const QString& s) { return s.rightJustified(2, QLatin1Char('0')); };
-    QString text =
-        m.captured(1) + QLatin1Char('-') + two(m.captured(2)) + QLatin1Char('-') + two(m.captured(3));
-    if (!m.captured(4).isEmpty())
-        text += QLatin1Char(' ') + two(m.captured(4)) + QLatin1Char(':') + m.captured(5) + QLatin1Char(':') +
-                (m.captured(6).isEmpty() ? QStringLiteral("00") : m.captured(6));
-    return text;
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const bool hasTime = !m.captured(4).isEmpty();
+    const QTime time = hasTime ? QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt())
+                               : QTime(0, 0);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return {QDateTime(date, time), hasTime};
 }
 
 bool isNameChar(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.');
 }
 
+bool isWordAt(const QString& text, int at, QLatin1String word) {
+    if (at < 0 || at + word.size() > text.size())
+        return false;
+    if (at > 0 && isNameChar(text[at - 1]))
+        return false;
+    const int end = at + int(word.size());
+    if (end < text.size() && isNameChar(text[end]))
+        return false;
+    return QStringView(text).mid(at, word.size()).compare(word, Qt::CaseInsensitive) == 0;
+}
+
+// Rewrites one statement in a single pass; quoted texts and quoted names pass through untouched.
+class Translator {
+public:
+    Translator(const QString& sql, bool sqlite) : sql_(sql), n_(sql.size()), sqlite_(sqlite) {
+        out_.reserve(n_ + 32);
+    }
+
+    QString run() {
+        while (i_ < n_) {
+            const QChar c = sql_[i_];
+            if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+                copyQuoted(c);
+            else if (c == QLatin1Char('-'))
+                minus();
+            else if (sqlite_ && c == QLatin1Char('#') && dateLiteral())
+                continue;
+            else if (sqlite_ && isWordAt(sql_, i_, QLatin1String("like")) && like())
+                continue;
+            else
+                out_ += sql_[i_++];
+        }
+        return out_;
+    }
+
+private:
+    // A quoted text (or name), doubled quotes included.
+    void copyQuoted(QChar quote) {
+        int j = i_ + 1;
+        while (j < n_) {
+            if (sql_[j] == quote) {
+                if (j + 1 < n_ && sql_[j + 1] == quote) {
+                    j += 2;
+                    continue;
+                }
+                break;
+            }
+            ++j;
+        }
+        out_ += QStringView(sql_).mid(i_, j - i_ + 1);
+        i_ = j + 1;
+    }
+
+    // "- -5" must not become "--5", which would turn the rest of the statement into a comment.
+    void minus() {
+        if (out_.endsWith(QLatin1Char('-')))
+            out_ += QLatin1Char(' ');
+        out_ += QLatin1Char('-');
+        ++i_;
+    }
+
+    int skipSpaces(int at) const {
+        while (at < n_ && sql_[at].isSpace())
+            ++at;
+        return at;
+    }
+
+    // The date literal at i_, or an invalid one; *close is the position of its closing '#'.
+    DateText dateAt(int at, int* close) const {
+        *close = sql_.indexOf(QLatin1Char('#'), at + 1);
+        return *close > at ? parseDate(sql_.mid(at + 1, *close - at - 1)) : DateText();
+    }
+
+    bool dateLiteral() {
+        int close = 0;
+        const DateText date = dateAt(i_, &close);
+        if (!date.isValid())
+            return false;
+        const QString stored = QLatin1Char('\'') + date.stored() + QLatin1Char('\'');
+        // A date minus a column: the difference in days.
+        const int k = skipSpaces(close + 1);
+        if (k < n_ && sql_[k] == QLatin1Char('-')) {
+            const int start = skipSpaces(k + 1);
+            int end = start;
+            while (end < n_ && isNameChar(sql_[end]))
+                ++end;
+            if (end > start && !sql_[start].isDigit()) {
+                out_ += QStringLiteral("(julianday(%1) - julianday(%2))").arg(stored, sql_.mid(start, end - start));
+                i_ = end;
+                return true;
+            }
+        }
+        out_ += stored;
+        i_ = close + 1;
+        return true;
+    }
+
+    // The column before a like, already copied to out_, with an optional "not" between them.
+    struct Operand {
+        int start = -1;  // where the column begins in out_
+        QString column;
+        bool negated = false;
+        int notStart = -1;
+    };
+
+    Operand operandBefore() const {
+        Operand operand;
+        int end = int(out_.size());
+        while (end > 0 && out_[end - 1].isSpace())
+            --end;
+        if (end >= 3 && isWordAt(out_, end - 3, QLatin1String("not"))) {
+            operand.negated = true;
+            operand.notStart = end - 3;
+            end -= 3;
+            while (end > 0 && out_[end - 1].isSpace())
+                --end;
+        }
+        int start = end;
+        while (start > 0 && isNameChar(out_[start - 1]))
+            --start;
+        if (start < end && !out_[start].isDigit()) {
+            operand.start = start;
+            operand.column = out_.mid(start, end - start);
+        }
+        return operand;
+    }
+
+    // like against a date is that day (or that moment); like against a number is equality. A
+    // pattern in quotes stays a like.
+    bool like() {
+        const int value = skipSpaces(i_ + 4);
+        if (value >= n_)
+            return false;
+        if (sql_[value] == QLatin1Char('#'))
+            return likeDate(value);
+        static const QRegularExpression number(QStringLiteral(R"(\G[-+]?\d+(?:\.\d+)?(?![\w.]))"));
+        if (!number.match(sql_, value).hasMatch())
+            return false;
+        const Operand operand = operandBefore();
+        if (operand.negated) {
+            out_.truncate(operand.notStart);
+            out_ += QLatin1String("<>");
+        } else {
+            out_ += QLatin1Char('=');
+        }
+        i_ += 4;
+        return true;
+    }
+
+    bool likeDate(int at) {
+        int close = 0;
+        const DateText date = dateAt(at, &close);
+        const Operand operand = operandBefore();
+        if (!date.isValid() || operand.start < 0)
+            return false;
+        out_.truncate(operand.start);
+        const QString& column = operand.column;
+        if (date.hasTime) {
+            out_ += column + (operand.negated ? QLatin1String(" <> '") : QLatin1String(" = '")) + date.stored() +
+                    QLatin1Char('\'');
+        } else {
+            const QString nextDay = QDateTime(date.value.date().addDays(1), QTime(0, 0)).toString(StoredDateFormat);
+            out_ += (operand.negated ? QLatin1String("not (") : QLatin1String("(")) + column +
+                    QLatin1String(" >= '") + date.stored() + QLatin1String("' and ") + column +
+                    QLatin1String(" < '") + nextDay + QLatin1String("')");
+        }
+        i_ = close + 1;
+        return true;
+    }
+
+    const QString& sql_;
+    const int n_;
+    const bool sqlite_;
+    int i_ = 0;
+    QString out_;
+};
+
 }  // namespace
 
 QString SqliteDialect::translate(const QString& sql) const {
-    QString out;
-    out.reserve(sql.size() + 16);
-    const int n = sql.size();
-    int i = 0;
-    while (i < n) {
-        const QChar c = sql[i];
-        if (c == QLatin1Char('\'')) {
-            // Copy a quoted text verbatim, doubled quotes included.
-            int j = i + 1;
-            while (j < n) {
-                if (sql[j] == QLatin1Char('\'')) {
-                    if (j + 1 < n && sql[j + 1] == QLatin1Char('\'')) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            out += sql.mid(i, j - i + 1);
-            i = j + 1;
-            continue;
-        }
-        if (c == QLatin1Char('#')) {
-            const int close = sql.indexOf(QLatin1Char('#'), i + 1);
-            const QString date = close > i ? normalisedDate(sql.mid(i + 1, close - i - 1)) : QString();
-            if (!date.isEmpty()) {
-                // A date minus a column: the difference in days.
-                int k = close + 1;
-                while (k < n && sql[k].isSpace())
-                    ++k;
-                if (k < n && sql[k] == QLatin1Char('-')) {
-                    int start = k + 1;
-                    while (start < n && sql[start].isSpace())
-                        ++start;
-                    int end = start;
-                    while (end < n && isNameChar(sql[end]))
-                        ++end;
-                    if (end > start && !sql[start].isDigit()) {
-                        out += QStringLiteral("(julianday('%1') - julianday(%2))")
-                                   .arg(date, sql.mid(start, end - start));
-                        i = end;
-                        continue;
-                    }
-                }
-                out += QLatin1Char('\'') + date + QLatin1Char('\'');
-                i = close + 1;
-                continue;
-            }
-        }
-        out += c;
-        ++i;
-    }
-    return out;
+    return Translator(sql, true).run();
+}
+
+QString SqliteDialect::insertedKeyQuery(const QString& keyColumn) const {
+    return QStringLiteral("Select last_insert_rowid() AS \"Max(%1)\"").arg(keyColumn);
+}
+
+QString NativeDialect::translate(const QString& sql) const {
+    return Translator(sql, false).run();
 }

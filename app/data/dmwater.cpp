@@ -11,6 +11,7 @@
 #include "data/odbc/datasources.h"
 #include "data/odbc/odbchandles.h"
 #include "data/odbc/statement.h"
+#include "data/keyreadback.h"
 #include "data/sqltext.h"
 
 namespace {
@@ -71,18 +72,32 @@ void TDMWater::writeTrace(const QString& sql) const {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         throw DatabaseError(QStringLiteral("无法写入跟踪文件 %1：%2").arg(path, file.errorString()));
     QStringEncoder gbk("GBK");
-    const QString line = Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-                         QStringLiteral("  Sql is: ") + sql + QLatin1Char('\n');
+    const QString line = SqlDateTimeText(Now()) + QStringLiteral("  Sql is: ") + sql + QLatin1Char('\n');
     const QByteArray bytes = gbk.isValid() ? QByteArray(gbk.encode(line)) : line.toUtf8();
     if (file.write(bytes) != bytes.size() || !file.flush())
         throw DatabaseError(QStringLiteral("无法写入跟踪文件 %1：%2").arg(path, file.errorString()));
+}
+
+// A new key is read back as the number this connection has just inserted, where the engine can
+// tell it: exact whatever other writers do, and cheaper than the maximum.
+QString TDMWater::engineStatement(const QString& sql) const {
+    if (!insertedTable_.isEmpty()) {
+        const QString keyColumn = ReadBackKeyColumn(sql, insertedTable_);
+        const QString keyQuery = keyColumn.isEmpty() ? QString() : dialect_->insertedKeyQuery(keyColumn);
+        if (!keyQuery.isEmpty())
+            return keyQuery;
+    }
+    return dialect_->translate(sql);
 }
 
 void TDMWater::execute(const QString& sql, DataSet* dataSet) {
     connectIfNeeded();
     if (logging_)
         statementLog_ << sql;
-    const bool hasRows = command_->execute(dialect_->translate(sql).toUtf8());
+    const QString statement = engineStatement(sql);
+    insertedTable_.clear();
+    const bool hasRows = command_->execute(statement.toUtf8());
+    insertedTable_ = InsertTarget(sql);
     if (dataSet) {
         if (hasRows)
             command_->readAll(*dataSet);
@@ -101,17 +116,50 @@ void TDMWater::ExecSql(const QString& sql, DataSet* dataSet) {
     execute(sql, dataSet);
 }
 
+QVariant TDMWater::OpenFigure(const QString& sql) {
+    DataSet rows;
+    OpenQuery(rows, sql);
+    if (rows.fieldCount() == 0)
+        return 0;
+    const QVariant value = rows.isEmpty() ? QVariant() : rows.value(0, 0);
+    if (!value.isNull())
+        return value;
+    switch (rows.field(0).kind) {
+        case FieldKind::Money:
+            return QVariant::fromValue(Money());
+        case FieldKind::Number:
+            return 0.0;
+        default:
+            return qlonglong(0);
+    }
+}
+
 void TDMWater::BeginTrans() {
     connectIfNeeded();
-    connection_->setAutoCommit(false);
+    insertedTable_.clear();
+    const QString begin = dialect_->beginWriteStatement();
+    if (begin.isEmpty())
+        connection_->setAutoCommit(false);
+    else
+        command_->execute(begin.toUtf8());
     inTransaction_ = true;
+}
+
+void TDMWater::endTransaction(bool commit) {
+    insertedTable_.clear();
+    if (dialect_->beginWriteStatement().isEmpty()) {
+        connection_->endTransaction(commit);
+        connection_->setAutoCommit(true);
+    } else {
+        command_->execute(commit ? QByteArrayLiteral("COMMIT") : QByteArrayLiteral("ROLLBACK"));
+    }
 }
 
 void TDMWater::CommitTrans() {
     if (!inTransaction_)
         return;
-    connection_->endTransaction(true);
-    connection_->setAutoCommit(true);
+    // A commit that fails leaves the transaction open for the caller's rollback.
+    endTransaction(true);
     inTransaction_ = false;
 }
 
@@ -119,8 +167,7 @@ void TDMWater::RollbackTrans() {
     if (!inTransaction_ || !connection_)
         return;
     inTransaction_ = false;
-    connection_->endTransaction(false);
-    connection_->setAutoCommit(true);
+    endTransaction(false);
 }
 
 int TDMWater::findAccount(const QString& userName) {

@@ -30,8 +30,12 @@ public:
     void OpenQuery(DataSet& dataSet, const QString& sql);
     // Runs any statement; a data set, when given, receives the rows.
     void ExecSql(const QString& sql, DataSet* dataSet = nullptr);
+    // The one figure a query reads (a sum, a count): its first cell, of the column's kind. A sum
+    // over no rows is null in SQL; the figure is then 0.
+    QVariant OpenFigure(const QString& sql);
 
-    // Transactions on the one connection; there is no nesting.
+    // Transactions on the one connection; there is no nesting. A transaction takes the write lock
+    // when it begins, waiting up to the connection's busy timeout for another writer to let go.
     void BeginTrans();
     void CommitTrans();
     void RollbackTrans();
@@ -54,6 +58,8 @@ private:
     void connectIfNeeded();
     void writeTrace(const QString& sql) const;
     void execute(const QString& sql, DataSet* dataSet);
+    QString engineStatement(const QString& sql) const;
+    void endTransaction(bool commit);
     int findAccount(const QString& userName);
 
     std::unique_ptr<odbc::Environment> env_;
@@ -63,6 +69,8 @@ private:
     std::unique_ptr<SqlDialect> dialect_;
     DataSet accountRows_;
     bool inTransaction_ = false;
+    // The table the previous statement inserted into; empty after any other statement.
+    QString insertedTable_;
     bool logging_ = false;
     QStringList statementLog_;
 };

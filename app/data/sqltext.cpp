@@ -43,6 +43,10 @@ QString SqlDateTimeText(const QDateTime& dateTime) {
     return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+QString SqlDateTimeText(const QDate& date) {
+    return SqlDateTimeText(QDateTime(date, QTime(0, 0)));
+}
+
 QDateTime ParseSqlDateTime(const QString& text) {
     QString t = text.trimmed();
     t.replace(QLatin1Char('/'), QLatin1Char('-'));

@@ -22,9 +22,10 @@ QString WholeNumber(double value);
 QString YesNoText(bool value);
 // The date as yyyy-MM-dd, as it stands between '#' in a condition.
 QString SqlDate(const QDate& date);
-// '#' + yyyy-MM-dd + '#'.
+// '#' + yyyy-MM-dd + '#'; the engine reads it as that day at midnight.
 QString DateLiteral(const QDate& date);
-// yyyy-MM-dd HH:mm:ss, the text of a date and time in value lists.
+// yyyy-MM-dd HH:mm:ss, the one form in which every date is stored; a date alone is its midnight.
 QString SqlDateTimeText(const QDateTime& dateTime);
+QString SqlDateTimeText(const QDate& date);
 // Reads yyyy-MM-dd[ HH:mm:ss] (also with '/' between the date parts); invalid when it is neither.
 QDateTime ParseSqlDateTime(const QString& text);

@@ -6,6 +6,18 @@ namespace schema {
 
 namespace {
 
+// Numbers, money and yes/no hold numbers only: a quoted number such as '12.50' converts as the
+// desktop engine converts it, while 'abc', '' or '1,234.50' are refused instead of stored as text.
+QString numberCheck(const QString& name) {
+    return QStringLiteral(" CHECK (typeof(%1) IN ('integer', 'real', 'null'))").arg(name);
+}
+
+// Every date is stored in the one form yyyy-MM-dd HH:mm:ss, so that text comparisons order dates
+// right; a bare date, a slash date or an impossible day is refused.
+QString dateCheck(const QString& name) {
+    return QStringLiteral(" CHECK (%1 IS strftime('%Y-%m-%d %H:%M:%S', julianday(%1)))").arg(name);
+}
+
 // Text compares without regard to letter case, as the desktop engine compares it. Numbers, money
 // and yes/no default to 0; yes/no is an INTEGER so that -1 reads back as -1.
 QString columnDefinition(const Column& column, bool soleKey) {
@@ -22,16 +34,16 @@ QString columnDefinition(const Column& column, bool soleKey) {
             break;
         case FieldKind::Integer:
         case FieldKind::YesNo:
-            definition = name + QStringLiteral(" INTEGER DEFAULT 0");
+            definition = name + QStringLiteral(" INTEGER DEFAULT 0") + numberCheck(name);
             break;
         case FieldKind::Number:
-            definition = name + QStringLiteral(" NUMERIC DEFAULT 0");
+            definition = name + QStringLiteral(" NUMERIC DEFAULT 0") + numberCheck(name);
             break;
         case FieldKind::Money:
-            definition = name + QStringLiteral(" NUMERIC(19,4) DEFAULT 0");
+            definition = name + QStringLiteral(" NUMERIC(19,4) DEFAULT 0") + numberCheck(name);
             break;
         case FieldKind::Date:
-            definition = name + QStringLiteral(" DATETIME");
+            definition = name + QStringLiteral(" DATETIME") + dateCheck(name);
             break;
     }
     if (soleKey)

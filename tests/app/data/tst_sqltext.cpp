@@ -22,6 +22,7 @@ private slots:
         QCOMPARE(DateLiteral(QDate(2006, 3, 5)), QString("#2006-03-05#"));
         QCOMPARE(SqlDateTimeText(QDateTime(QDate(2006, 3, 5), QTime(7, 8, 9, 123))),
                  QString("2006-03-05 07:08:09"));
+        QCOMPARE(SqlDateTimeText(QDate(2006, 3, 5)), QString("2006-03-05 00:00:00"));
         QCOMPARE(ParseSqlDateTime("2006/3/5"), QDateTime(QDate(2006, 3, 5), QTime(0, 0)));
     }
 
@@ -41,31 +42,66 @@ private slots:
         QTest::addColumn<QString>("translated");
         QTest::newRow("condition")
             << "Select * from Orders where OrderDate >=#2006-03-05# and OrderDate < #2006/3/6#"
-            << "Select * from Orders where OrderDate >='2006-03-05' and OrderDate < '2006-03-06'";
-        QTest::newRow("set clause")
-            << "Update CustInfo set LastDeliverDate = #2026-12-12# where CustID = 'a'"
-            << "Update CustInfo set LastDeliverDate = '2026-12-12' where CustID = 'a'";
+            << "Select * from Orders where OrderDate >='2006-03-05 00:00:00' and OrderDate < '2006-03-06 "
+               "00:00:00'";
+        QTest::newRow("set clause") << "Update CustInfo set LastDeliverDate = #2026-12-12# where CustID = 'a'"
+                                    << "Update CustInfo set LastDeliverDate = '2026-12-12 00:00:00' where "
+                                       "CustID = 'a'";
+        QTest::newRow("value list") << "Values(#2026/1/2#, 'x')"
+                                    << "Values('2026-01-02 00:00:00', 'x')";
         QTest::newRow("overdue")
             << "Select * from CustInfo where (#2026-12-12#- LastWashDate ) >= (WashFreq + 3)"
-            << "Select * from CustInfo where ((julianday('2026-12-12') - julianday(LastWashDate)) ) "
+            << "Select * from CustInfo where ((julianday('2026-12-12 00:00:00') - julianday(LastWashDate)) ) "
                ">= (WashFreq + 3)";
         QTest::newRow("qualified column")
             << "where #2026-12-12# - CustInfo.LastDeliverDate > 1"
-            << "where (julianday('2026-12-12') - julianday(CustInfo.LastDeliverDate)) > 1";
+            << "where (julianday('2026-12-12 00:00:00') - julianday(CustInfo.LastDeliverDate)) > 1";
         QTest::newRow("date minus number stays a date") << "where #2026-12-12# - 1"
-                                                        << "where '2026-12-12' - 1";
+                                                        << "where '2026-12-12 00:00:00' - 1";
         QTest::newRow("hash inside text untouched")
             << "Insert into CustInfo (Memo) Values ('#2006-03-05# it''s #1#')"
             << "Insert into CustInfo (Memo) Values ('#2006-03-05# it''s #1#')";
         QTest::newRow("not a date") << "Select '#' , 3 # 4"
                                     << "Select '#' , 3 # 4";
+        QTest::newRow("impossible day is no date") << "where d < #2026-02-30#"
+                                                   << "where d < #2026-02-30#";
         QTest::newRow("with time") << "where d < #2006/03/05 9:05#"
                                    << "where d < '2006-03-05 09:05:00'";
+        QTest::newRow("like a day") << "Select * from CustInfo where RegisterDate like #2005/10/15# order by CustID"
+                                    << "Select * from CustInfo where (RegisterDate >= '2005-10-15 00:00:00' and "
+                                       "RegisterDate < '2005-10-16 00:00:00') order by CustID";
+        QTest::newRow("like the last day of a year")
+            << "where Orders.SettleDate  like  #2026-12-31#"
+            << "where (Orders.SettleDate >= '2026-12-31 00:00:00' and Orders.SettleDate < '2027-01-01 00:00:00')";
+        QTest::newRow("not like a day") << "where d NOT LIKE #2026-12-12#"
+                                        << "where not (d >= '2026-12-12 00:00:00' and d < '2026-12-13 00:00:00')";
+        QTest::newRow("like a moment") << "where d like #2026-12-12 08:30:00#"
+                                       << "where d = '2026-12-12 08:30:00'";
+        QTest::newRow("like a number") << "where UnPayAmt  like  0 and IsVIP like -1"
+                                       << "where UnPayAmt  =  0 and IsVIP = -1";
+        QTest::newRow("like a decimal") << "where Orders.OnePrice  like  12.5"
+                                        << "where Orders.OnePrice  =  12.5";
+        QTest::newRow("not like a number") << "where IsVIP not like -1"
+                                           << "where IsVIP <> -1";
+        QTest::newRow("like a pattern stays") << "where CustName  like '%王%' and Region  like  '01'"
+                                              << "where CustName  like '%王%' and Region  like  '01'";
+        QTest::newRow("like inside a name or text stays") << "where Likes like '%like 5%' and unlike = 1"
+                                                          << "where Likes like '%like 5%' and unlike = 1";
+        QTest::newRow("minus before a negative value")
+            << "Update CustInfo set UnPayAmt = UnPayAmt -" + QString("-5") + " where CustID = 'a'"
+            << "Update CustInfo set UnPayAmt = UnPayAmt - -5 where CustID = 'a'";
+        QTest::newRow("minus signs inside quotes stay") << "Values('a--b', \"x--y\")"
+                                                        << "Values('a--b', \"x--y\")";
     }
     void sqliteDialect() {
         QFETCH(QString, written);
         QFETCH(QString, translated);
         QCOMPARE(SqliteDialect().translate(written), translated);
+    }
+
+    void nativeDialectOnlySeparatesMinusSigns() {
+        QCOMPARE(NativeDialect().translate("Set a = a --1 where d < #2026/12/12#"),
+                 QString("Set a = a - -1 where d < #2026/12/12#"));
     }
 };
 

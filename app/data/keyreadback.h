@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// Recognises the read-back of a new key: an insert, then "Select Max(<key>) from <table>".
+
+// The table an "Insert into <table> ..." statement writes to, as the schema names it; empty for
+// any other statement or table.
+QString InsertTarget(const QString& sql);
+
+// The auto-number column of `table` when sql reads its maximum ("Select Max(OrderID) from
+// Orders" for Orders); empty otherwise.
+QString ReadBackKeyColumn(const QString& sql, const QString& table);
