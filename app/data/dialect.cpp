@@ -29,8 +29,8 @@ DateText parseDate(const QString& literal) {
         return {};
     const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     const bool hasTime = !m.captured(4).isEmpty();
-    const QTime time = hasTime ? QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt())
-                               : QTime(0, 0);
+    const QTime time =
+        hasTime ? QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt()) : QTime(0, 0);
     if (!date.isValid() || !time.isValid())
         return {};
     return {QDateTime(date, time), hasTime};
@@ -127,7 +127,8 @@ private:
             while (end < n_ && isNameChar(sql_[end]))
                 ++end;
             if (end > start && !sql_[start].isDigit()) {
-                out_ += QStringLiteral("(julianday(%1) - julianday(%2))").arg(stored, sql_.mid(start, end - start));
+                out_ += QStringLiteral("(julianday(%1) - julianday(%2))")
+                            .arg(stored, sql_.mid(start, end - start));
                 i_ = end;
                 return true;
             }
@@ -198,10 +199,11 @@ private:
         out_.truncate(operand.start);
         const QString& column = operand.column;
         if (date.hasTime) {
-            out_ += column + (operand.negated ? QLatin1String(" <> '") : QLatin1String(" = '")) + date.stored() +
-                    QLatin1Char('\'');
+            out_ += column + (operand.negated ? QLatin1String(" <> '") : QLatin1String(" = '")) +
+                    date.stored() + QLatin1Char('\'');
         } else {
-            const QString nextDay = QDateTime(date.value.date().addDays(1), QTime(0, 0)).toString(StoredDateFormat);
+            const QString nextDay =
+                QDateTime(date.value.date().addDays(1), QTime(0, 0)).toString(StoredDateFormat);
             out_ += (operand.negated ? QLatin1String("not (") : QLatin1String("(")) + column +
                     QLatin1String(" >= '") + date.stored() + QLatin1String("' and ") + column +
                     QLatin1String(" < '") + nextDay + QLatin1String("')");

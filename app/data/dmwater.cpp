@@ -8,10 +8,10 @@
 #include "config/appdir.h"
 #include "data/databaseerror.h"
 #include "data/dialect.h"
+#include "data/keyreadback.h"
 #include "data/odbc/datasources.h"
 #include "data/odbc/odbchandles.h"
 #include "data/odbc/statement.h"
-#include "data/keyreadback.h"
 #include "data/sqltext.h"
 
 namespace {

@@ -5,8 +5,11 @@
 #include "appstate.h"
 #include "clock.h"
 #include "data/databaseerror.h"
+#include "data/schema/catalogue.h"
 #include "data/sqltext.h"
 #include "testdatabase.h"
+
+#include <sqlite3.h>
 
 class TestDataModule : public QObject {
     Q_OBJECT
@@ -172,6 +175,220 @@ private slots:
             rows, "Select * from CustInfo where (#2026-12-12#- LastDeliverDate ) >= (DeliverFreq + 1)");
         QCOMPARE(rows.recordCount(), 1);
         QCOMPARE(rows.text(0, "CustID"), QString("due"));
+    }
+
+    // Each translation checked by what the statement finds on a real database. A and B opened the
+    // account on 2005-10-15 (at midnight and just before the next), C the day after; A's last
+    // delivery was set by a posting's #d#, B's by a customer save's value list.
+    void translatedStatementsFindTheRightRows_data() {
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("like a day") << "RegisterDate like #2005/10/15#"
+                                    << "A B";
+        QTest::newRow("like a day, hyphens") << "RegisterDate  like #2005-10-16#"
+                                             << "C";
+        QTest::newRow("not like a day") << "RegisterDate not like #2005/10/15#"
+                                        << "C";
+        QTest::newRow("from a day on") << "RegisterDate >=#2005/10/15#"
+                                       << "A B C";
+        QTest::newRow("up to a day's midnight") << "RegisterDate <=#2005/10/15#"
+                                                << "A";
+        QTest::newRow("range of a day") << "RegisterDate >= #2005/10/15# and RegisterDate < #2005/10/16#"
+                                        << "A B";
+        QTest::newRow("set and saved dates are equal") << "LastDeliverDate = #2026/12/01#"
+                                                       << "A B";
+        QTest::newRow("set and saved dates, not equal") << "LastDeliverDate <> #2026/12/01#"
+                                                        << "C";
+        QTest::newRow("set and saved dates, after") << "LastDeliverDate > #2026/12/01#"
+                                                    << "C";
+        QTest::newRow("set and saved dates, up to") << "LastDeliverDate <= #2026/12/01#"
+                                                    << "A B";
+        QTest::newRow("overdue") << "(#2026-12-12#- LastDeliverDate ) >= (DeliverFreq + 1)"
+                                 << "A B";
+        QTest::newRow("like zero money") << "UnPayAmt  like  0"
+                                         << "C";
+        QTest::newRow("like a decimal") << "UnPayAmt  like  12.5"
+                                        << "A";
+        QTest::newRow("like a yes") << "IsVIP  like  -1"
+                                    << "A C";
+        QTest::newRow("like a no") << "IsVIP  like  0"
+                                   << "B";
+        QTest::newRow("not like a number") << "TicketCount not like 3"
+                                           << "B C";
+        QTest::newRow("like a text pattern") << "CustName  like '%王%'"
+                                             << "B";
+        QTest::newRow("like a code") << "Region  like  '01'"
+                                     << "A C";
+        QTest::newRow("minus before a negative value") << "UnPayAmt - -2.5 = 15"
+                                                       << "A";
+    }
+    void translatedStatementsFindTheRightRows() {
+        QFETCH(QString, condition);
+        QFETCH(QString, found);
+        TestDatabase db;
+        db.dm().ExecSql(
+            "Insert into CustInfo (CustID, CustName, Region, IsVIP, RegisterDate, DeliverFreq, UnPayAmt, "
+            "TicketCount) Values ('A', '张三', '01', -1, #2005/10/15#, 7, 12.5, 3)");
+        db.dm().ExecSql(
+            "Insert into CustInfo (CustID, CustName, Region, IsVIP, RegisterDate, DeliverFreq, UnPayAmt, "
+            "LastDeliverDate) Values ('B', '王五', '02', 0, '2005-10-15 23:59:59', 7, 7.25, " +
+            QuotedStr(SqlDateTimeText(QDate(2026, 12, 1))) + ")");
+        db.dm().ExecSql(
+            "Insert into CustInfo (CustID, CustName, Region, IsVIP, RegisterDate, DeliverFreq) Values ('C', "
+            "'李四', '01', -1, #2005/10/16#, 10)");
+        db.dm().ExecSql("Update CustInfo set LastDeliverDate = #2026/12/01# where CustID = 'A'");
+        db.dm().ExecSql("Update CustInfo set LastDeliverDate = #2026/12/02 10:00# where CustID = 'C'");
+        DataSet rows;
+        db.dm().OpenQuery(rows, "Select CustID from CustInfo where " + condition + " order by CustID");
+        QStringList ids;
+        for (int r = 0; r < rows.recordCount(); ++r)
+            ids << rows.text(r, "CustID");
+        QCOMPARE(ids.join(' '), found);
+    }
+
+    void minusBeforeANegativeValueKeepsTheWhereClause() {
+        TestDatabase db;
+        db.dm().ExecSql("Insert into CustInfo (CustID, UnPayAmt) Values ('A', 10)");
+        db.dm().ExecSql("Insert into CustInfo (CustID, UnPayAmt) Values ('B', 10)");
+        db.dm().ExecSql("Update CustInfo Set UnPayAmt = UnPayAmt -" + ShortestDecimal(-5.0) +
+                        " where CustID = 'A'");
+        QCOMPARE(db.scalar("Select UnPayAmt from CustInfo where CustID = 'A'"), QString("15"));
+        QCOMPARE(db.scalar("Select UnPayAmt from CustInfo where CustID = 'B'"), QString("10"));
+    }
+
+    void schemaTakesOnlyNumbersAndCanonicalDates_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("stored");  // empty: refused
+        QTest::newRow("money, quoted number") << "UnPayAmt"
+                                              << "'12.50'"
+                                              << "12.5";
+        QTest::newRow("number, blanks around") << "DeliverFreq"
+                                               << "' 5 '"
+                                               << "5";
+        QTest::newRow("yes/no, quoted") << "IsVIP"
+                                        << "'-1'"
+                                        << "-1";
+        QTest::newRow("money, plain") << "BucketAmt"
+                                      << "0.1"
+                                      << "0.1";
+        QTest::newRow("money, text") << "UnPayAmt"
+                                     << "'abc'"
+                                     << "";
+        QTest::newRow("money, empty") << "UnPayAmt"
+                                      << "''"
+                                      << "";
+        QTest::newRow("money, thousands separator") << "ShipPrice"
+                                                    << "'1,234.50'"
+                                                    << "";
+        QTest::newRow("count, text") << "TicketCount"
+                                     << "'x'"
+                                     << "";
+        QTest::newRow("yes/no, word") << "IsVIP"
+                                      << "'yes'"
+                                      << "";
+        QTest::newRow("date, canonical") << "RegisterDate"
+                                         << "'2026-12-12 09:30:00'"
+                                         << "2026-12-12 09:30:00";
+        QTest::newRow("date, literal") << "RegisterDate"
+                                       << "#2026/12/12#"
+                                       << "2026-12-12 00:00:00";
+        QTest::newRow("date, none") << "RegisterDate"
+                                    << "NULL"
+                                    << "";
+        QTest::newRow("date, bare") << "RegisterDate"
+                                    << "'2026-12-12'"
+                                    << "";
+        QTest::newRow("date, slashes") << "LastDeliverDate"
+                                       << "'2026/12/12 00:00:00'"
+                                       << "";
+        QTest::newRow("date, no padding") << "LastWashDate"
+                                          << "'2026-1-2 00:00:00'"
+                                          << "";
+        QTest::newRow("date, impossible day") << "RegisterDate"
+                                              << "'2026-02-30 00:00:00'"
+                                              << "";
+        QTest::newRow("date, fraction of a second") << "RegisterDate"
+                                                    << "'2026-12-12 09:30:00.500'"
+                                                    << "";
+    }
+    void schemaTakesOnlyNumbersAndCanonicalDates() {
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        QFETCH(QString, stored);
+        TestDatabase db;
+        const QString insert = "Insert into CustInfo (CustID, " + column + ") Values ('X', " + value + ")";
+        const bool refused = stored.isEmpty() && value != "NULL";
+        if (refused) {
+            try {
+                db.dm().ExecSql(insert);
+                QFAIL("the value was stored");
+            } catch (const DatabaseError& e) {
+                QVERIFY2(e.text().contains("CHECK constraint failed"), qPrintable(e.text()));
+            }
+            QCOMPARE(db.count("CustInfo"), 0);
+            // An update is refused the same way.
+            db.dm().ExecSql("Insert into CustInfo (CustID) Values ('X')");
+            QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                     db.dm().ExecSql("Update CustInfo set " + column + " = " + value));
+            return;
+        }
+        db.dm().ExecSql(insert);
+        QCOMPARE(db.scalar("Select " + column + " from CustInfo"), stored);
+    }
+
+    void everyNumberAndDateColumnIsChecked() {
+        TestDatabase db;
+        for (const schema::Table& table : schema::Tables()) {
+            for (const schema::Column& column : table.columns) {
+                if (column.autoNumber || column.kind == FieldKind::Text || column.kind == FieldKind::LongText)
+                    continue;
+                const QString bad = column.kind == FieldKind::Date ? "'2026-12-12'" : "'abc'";
+                const QString sql =
+                    QString("Insert into %1 (%2) Values (%3)").arg(table.name, column.name, bad);
+                QVERIFY_THROWS_EXCEPTION(DatabaseError, db.dm().ExecSql(sql));
+            }
+        }
+    }
+
+    void newKeysAreReadBackAsThisConnectionsOwn() {
+        TestDatabase db;
+        db.dm().setStatementLogging(true);
+        db.dm().ExecSql("Insert into Orders (OrderType) Values ('1')");
+        // Another writer inserts between our insert and our read-back.
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(db.databasePath()).constData(), &other), SQLITE_OK);
+        QCOMPARE(
+            sqlite3_exec(other, "Insert into Orders (OrderType) Values ('2')", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        QCOMPARE(db.scalar("Select Max(OrderID) from Orders"), QString("1"));
+        QCOMPARE(db.dm().statementLog().last(), QString("Select Max(OrderID) from Orders"));
+        // Only right after an insert into that table: otherwise it is the real maximum.
+        QCOMPARE(db.scalar("Select Max(OrderID) from Orders"), QString("2"));
+        db.dm().ExecSql("Insert into CostInfo (CostType) Values ('I')");
+        QCOMPARE(
+            sqlite3_exec(other, "Insert into CostInfo (CostType) Values ('O')", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        DataSet key;
+        db.dm().OpenQuery(key, "Select Max(CostID) from CostInfo");
+        QCOMPARE(key.field(0).name, QString("Max(CostID)"));
+        QCOMPARE(key.integer(0, "Max(CostID)"), 1);
+        db.dm().ExecSql("Insert into CostInfo (CostType) Values ('I')");
+        QCOMPARE(db.scalar("Select Max(OrderID) from Orders"), QString("2"));
+        sqlite3_close(other);
+    }
+
+    void figuresOverNoRowsAreZero() {
+        TestDatabase db;
+        QCOMPARE(db.dm().OpenFigure("Select Sum(UnPayAmt) AS S from CustInfo").value<Money>(), Money());
+        QVERIFY(!db.dm().OpenFigure("Select Sum(UnPayAmt) AS S from CustInfo").isNull());
+        QCOMPARE(db.dm().OpenFigure("Select Sum(TicketCount) from CustInfo").toDouble(), 0.0);
+        QCOMPARE(db.dm().OpenFigure("Select Count(*) AS N from Orders").toLongLong(), 0);
+        db.dm().ExecSql("Insert into CustInfo (CustID, UnPayAmt, TicketCount) Values ('A', 0.1, 2)");
+        db.dm().ExecSql("Insert into CustInfo (CustID, UnPayAmt, TicketCount) Values ('B', 0.2, 3)");
+        QCOMPARE(db.dm().OpenFigure("Select Sum(UnPayAmt) from CustInfo").value<Money>(),
+                 Money::fromUnits(3000));
+        QCOMPARE(db.dm().OpenFigure("Select Sum(TicketCount) from CustInfo").toDouble(), 5.0);
     }
 
     void traceFollowsSwitchAndFile_data() {

@@ -67,14 +67,16 @@ private slots:
                                                    << "where d < #2026-02-30#";
         QTest::newRow("with time") << "where d < #2006/03/05 9:05#"
                                    << "where d < '2006-03-05 09:05:00'";
-        QTest::newRow("like a day") << "Select * from CustInfo where RegisterDate like #2005/10/15# order by CustID"
-                                    << "Select * from CustInfo where (RegisterDate >= '2005-10-15 00:00:00' and "
-                                       "RegisterDate < '2005-10-16 00:00:00') order by CustID";
-        QTest::newRow("like the last day of a year")
-            << "where Orders.SettleDate  like  #2026-12-31#"
-            << "where (Orders.SettleDate >= '2026-12-31 00:00:00' and Orders.SettleDate < '2027-01-01 00:00:00')";
-        QTest::newRow("not like a day") << "where d NOT LIKE #2026-12-12#"
-                                        << "where not (d >= '2026-12-12 00:00:00' and d < '2026-12-13 00:00:00')";
+        QTest::newRow("like a day")
+            << "Select * from CustInfo where RegisterDate like #2005/10/15# order by CustID"
+            << "Select * from CustInfo where (RegisterDate >= '2005-10-15 00:00:00' and "
+               "RegisterDate < '2005-10-16 00:00:00') order by CustID";
+        QTest::newRow("like the last day of a year") << "where Orders.SettleDate  like  #2026-12-31#"
+                                                     << "where (Orders.SettleDate >= '2026-12-31 00:00:00' "
+                                                        "and Orders.SettleDate < '2027-01-01 00:00:00')";
+        QTest::newRow("not like a day")
+            << "where d NOT LIKE #2026-12-12#"
+            << "where not (d >= '2026-12-12 00:00:00' and d < '2026-12-13 00:00:00')";
         QTest::newRow("like a moment") << "where d like #2026-12-12 08:30:00#"
                                        << "where d = '2026-12-12 08:30:00'";
         QTest::newRow("like a number") << "where UnPayAmt  like  0 and IsVIP like -1"

@@ -290,6 +290,71 @@ private slots:
         QCOMPARE(f.customer("RentBucketAmt"), QString("120"));
     }
 
+    void owedBucketsMoveByTheDifference_data() {
+        QTest::addColumn<int>("owed");
+        QTest::addColumn<QString>("clause");
+        QTest::newRow("more owed") << 4 << "OweBucketCount = OweBucketCount + 3,";
+        QTest::newRow("all returned") << 0 << "OweBucketCount = OweBucketCount + -1,";
+    }
+    void owedBucketsMoveByTheDifference() {
+        QFETCH(int, owed);
+        QFETCH(QString, clause);
+        PostingFixture f;
+        OrderEntry e = PostingFixture::waterOrder();
+        QVERIFY(PostNewOrder(e));
+        QVERIFY(PostNewOrder(e));
+        QCOMPARE(f.customer("OweBucketCount"), QString("2"));
+        e.OweBuckets = owed;
+        const QStringList sent = f.statementsOf([&] { QVERIFY(PostOrderChange(e, 2)); });
+        QVERIFY2(sent.filter("Update CustInfo").value(0).contains(clause), qPrintable(sent.join('\n')));
+        QCOMPARE(f.customer("OweBucketCount"), QString::number(1 + owed));
+        QCOMPARE(f.db.scalar("Select OweBuckets from Orders where OrderID = 2"), QString::number(owed));
+    }
+
+    void changedRentCountMovesTheExistingRecord_data() {
+        QTest::addColumn<int>("rented");
+        QTest::newRow("more") << 5;
+        QTest::newRow("fewer") << 1;
+    }
+    void changedRentCountMovesTheExistingRecord() {
+        QFETCH(int, rented);
+        PostingFixture f;
+        OrderEntry e = PostingFixture::waterOrder();
+        e.RentBuckets = 2;
+        e.RentAmount = Money::fromUnits(600000);
+        QVERIFY(PostNewOrder(e));
+        e.RentBuckets = rented;
+        e.RentAmount = Money::fromUnits(300000 * rented);
+        const QStringList sent = f.statementsOf([&] { QVERIFY(PostOrderChange(e, 1)); });
+        QVERIFY(sent.contains("Update CustMortInfo Set Quantity = Quantity + " + QString::number(rented - 2) +
+                              " where CustID = 'C01' and MortType = '2' and MortName = '纯净水'"));
+        QCOMPARE(f.db.count("CustMortInfo"), 1);
+        QCOMPARE(f.db.scalar("Select Quantity from CustMortInfo"), QString::number(rented));
+        // The record keeps the money it was created with.
+        QCOMPARE(f.db.scalar("Select Amount from CustMortInfo"), QString("60"));
+        QCOMPARE(f.customer("RentBucketCount"), QString::number(rented));
+        QCOMPARE(f.customer("RentBucketAmt"), QString::number(30 * rented));
+    }
+
+    void changeMovesTheOrderDate() {
+        PostingFixture f;
+        OrderEntry e = PostingFixture::waterOrder();
+        QVERIFY(PostNewOrder(e));
+        e.OrderDate = QDateTime(QDate(2026, 12, 10), QTime(8, 5, 0));
+        QVERIFY(PostOrderChange(e, 1));
+        QCOMPARE(f.db.scalar("Select OrderDate from Orders"), QString("2026-12-10 08:05:00"));
+        QCOMPARE(f.db.scalar("Select CostDate from CostInfo"), QString("2026-12-10 08:05:00"));
+        // A paid order keeps the day it was paid.
+        QCOMPARE(f.db.scalar("Select SettleDate from Orders"), QString("2026-12-12 09:30:00"));
+        QCOMPARE(f.customer("LastDeliverDate"), QString("2026-12-10 00:00:00"));
+        QCOMPARE(f.customer("LastWashDate"), QString("2026-12-10 00:00:00"));
+        QCOMPARE(f.db.count("CustInfo where LastDeliverDate = #2026-12-10#"), 1);
+        QCOMPARE(f.db.count("Orders where OrderDate like #2026/12/10#"), 1);
+        QCOMPARE(f.db.count("Orders where OrderDate like #2026/12/12#"), 0);
+        QCOMPARE(f.customer("OweBucketCount"), QString("1"));
+        QCOMPARE(f.stock("1", "纯净水"), QString("97"));
+    }
+
     void quotesInTextAreDoubled() {
         PostingFixture f;
         OrderEntry e = PostingFixture::waterOrder();
