@@ -1,0 +1,182 @@
+#include <sqlite3.h>
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+#include <memory>
+
+#include "data/databasesetup.h"
+
+namespace {
+
+// A shop database of its own, for drill programs to post into.
+class DrillShop {
+public:
+    DrillShop() {
+        QString error;
+        if (!dir_.isValid() || !databasesetup::CreateDatabase(databasePath(), &error) ||
+            !databasesetup::WriteOdbcFiles(dir_.path(), databasePath(), &error))
+            qFatal("cannot create a drill shop: %s", qPrintable(error));
+    }
+    ~DrillShop() { sqlite3_close(db_); }
+
+    QString databasePath() const { return dir_.filePath(QStringLiteral("data/water.db")); }
+
+    std::unique_ptr<QProcess> startDrill(const QStringList& arguments = {}) const {
+        auto drill = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KORVANE_HOME", dir_.path());
+        env.insert("ODBCSYSINI", dir_.path());
+        env.insert("ODBCINI", dir_.filePath("no-user-odbc.ini"));
+        drill->setProcessEnvironment(env);
+        drill->start(QStringLiteral(DRILL_PROGRAM), arguments);
+        return drill;
+    }
+
+    // Runs a drill to its end; its output, or empty when it failed.
+    QString runDrill(const QStringList& arguments) const {
+        const auto drill = startDrill(arguments);
+        if (!drill->waitForFinished(120000) || drill->exitStatus() != QProcess::NormalExit ||
+            drill->exitCode() != 0) {
+            qWarning() << "drill failed:" << drill->readAllStandardError();
+            return {};
+        }
+        return QString::fromUtf8(drill->readAllStandardOutput());
+    }
+
+    // The first cell of a query, read straight from the file.
+    QString scalar(const QString& sql) {
+        const QStringList rows = query(sql);
+        return rows.isEmpty() ? QString() : rows.first().section('|', 0, 0);
+    }
+
+    // Every row of a query, its cells joined by '|'.
+    QStringList query(const QString& sql) {
+        if (!db_ && sqlite3_open(QFile::encodeName(databasePath()).constData(), &db_) != SQLITE_OK)
+            return {QStringLiteral("cannot open")};
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &statement, nullptr) != SQLITE_OK)
+            return {QString::fromUtf8(sqlite3_errmsg(db_))};
+        QStringList rows;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            QStringList cells;
+            for (int c = 0; c < sqlite3_column_count(statement); ++c)
+                cells << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, c)));
+            rows << cells.join('|');
+        }
+        sqlite3_finalize(statement);
+        return rows;
+    }
+
+    // Every row of the tables the postings write, in a fixed order.
+    QStringList contents() {
+        QStringList all;
+        for (const char* table : {"CustInfo", "Orders", "ProductInfo", "CustMortInfo", "CostInfo"}) {
+            const int columns =
+                query(
+                    QStringLiteral("Select Count(*) from pragma_table_info('%1')").arg(QLatin1String(table)))
+                    .value(0)
+                    .toInt();
+            QStringList order;
+            for (int c = 1; c <= columns; ++c)
+                order << QString::number(c);
+            all << QLatin1String(table)
+                << query(QStringLiteral("Select * from %1 order by %2")
+                             .arg(QLatin1String(table), order.join(',')));
+        }
+        return all;
+    }
+
+    // What holds in any state the postings leave: a sound file, every order with its own ledger
+    // row and no ledger row without its order, and the counters that the orders add up to.
+    void checkWholePostings() {
+        QCOMPARE(scalar("PRAGMA integrity_check"), QString("ok"));
+        QCOMPARE(scalar("Select Count(*) from Orders o where not exists (Select 1 from CostInfo c where "
+                        "c.CostID = o.CostID and c.CostName = o.OrderID)"),
+                 QString("0"));
+        QCOMPARE(scalar("Select Count(*) from CostInfo c where not exists (Select 1 from Orders o where "
+                        "o.CostID = c.CostID)"),
+                 QString("0"));
+        QCOMPARE(scalar("Select Count(*) from CustInfo c where round(c.UnPayAmt, 4) <> round((Select "
+                        "Coalesce(Sum(TotalPrice), 0) from Orders o where o.CustID = c.CustID and "
+                        "o.SettleStatus = '2'), 4)"),
+                 QString("0"));
+        QCOMPARE(scalar("Select Count(*) from CustInfo c where c.TicketCount <> (Select Coalesce(Sum(Case "
+                        "when OrderType = '3' then Quantity when OrderType = '1' and SettleMode = '2' and "
+                        "SettleStatus = '1' then -Quantity else 0 end), 0) from Orders o where o.CustID = "
+                        "c.CustID)"),
+                 QString("0"));
+        QCOMPARE(scalar("Select Count(*) from CustInfo c where c.OweBucketCount <> (Select "
+                        "Coalesce(Sum(OweBuckets), 0) from Orders o where o.CustID = c.CustID) or "
+                        "c.RentBucketCount <> (Select Coalesce(Sum(RentBuckets), 0) from Orders o where "
+                        "o.CustID = c.CustID)"),
+                 QString("0"));
+    }
+
+private:
+    QTemporaryDir dir_;
+    sqlite3* db_ = nullptr;
+};
+
+bool waitForReady(QProcess& drill) {
+    while (!drill.canReadLine())
+        if (!drill.waitForReadyRead(30000))
+            return false;
+    return drill.readLine().trimmed() == "ready";
+}
+
+}  // namespace
+
+class TestPostingDrill : public QObject {
+    Q_OBJECT
+private slots:
+    // The drill is killed at random moments in the middle of its postings. After each kill the
+    // shop must equal a shop that posted exactly the committed orders and nothing else.
+    void killedPostingsAreWholeOrAbsent() {
+        DrillShop killed, reference;
+        const quint32 seed = QRandomGenerator::global()->generate();
+        qInfo("kill moments from seed %u", seed);
+        QRandomGenerator moments(seed);
+        qlonglong standing = 0;
+        for (int kill = 0; kill < 20; ++kill) {
+            const auto drill = killed.startDrill();
+            QVERIFY2(waitForReady(*drill), drill->readAllStandardError().constData());
+            QThread::msleep(moments.bounded(5, 250));
+            QCOMPARE(drill->state(), QProcess::Running);
+            drill->kill();
+            QVERIFY(drill->waitForFinished(10000));
+
+            killed.checkWholePostings();
+            const qlonglong now = killed.scalar("Select Count(*) from Orders").toLongLong();
+            QVERIFY(now >= standing);
+            standing = now;
+            QVERIFY(!reference.runDrill({"--until", QString::number(standing)}).isEmpty());
+            QCOMPARE(killed.contents(), reference.contents());
+        }
+        QVERIFY2(standing > 20, "the drill hardly posted between the kills");
+    }
+
+    void twoWritersReadBackTheirOwnNumbers() {
+        DrillShop shop;
+        QVERIFY(!shop.runDrill({"--until", "0"}).isEmpty());
+        const auto first = shop.startDrill({"--until", "400"});
+        const auto second = shop.startDrill({"--until", "400"});
+        for (QProcess* drill : {first.get(), second.get()}) {
+            QVERIFY(drill->waitForFinished(120000));
+            QCOMPARE(drill->exitCode(), 0);
+            const QByteArray output = drill->readAllStandardOutput();
+            const int posted = output.mid(output.indexOf("posted ") + 7).trimmed().toInt();
+            QVERIFY2(posted > 0, output.constData());
+        }
+        const int orders = shop.scalar("Select Count(*) from Orders").toInt();
+        QVERIFY(orders >= 400 && orders <= 401);
+        QCOMPARE(shop.scalar("Select Count(*) from CostInfo").toInt(), orders);
+        QCOMPARE(shop.scalar("Select Count(distinct CostID) from Orders").toInt(), orders);
+        shop.checkWholePostings();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPostingDrill)
+#include "tst_postingdrill.moc"

@@ -1,0 +1,123 @@
+#include "drillorders.h"
+
+#include "data/dmwater.h"
+#include "sales/posting/orderposting.h"
+
+namespace drill {
+
+namespace {
+
+const char* const Customers[] = {"C01", "C02", "C03"};
+
+OrderEntry Base(qlonglong n, const QString& type, const QString& product, double quantity, double price) {
+    OrderEntry e;
+    e.OrderDate = QDateTime(QDate(2026, 12, 1), QTime(8, 0)).addSecs(60 * n);
+    e.OrderType = type;
+    e.OrderTypePosition = type.toInt();
+    e.CustID = QLatin1String(Customers[n % 3]);
+    e.CustName = QStringLiteral("客户") + e.CustID;
+    e.CustTel = QStringLiteral("1380000000") + QString::number(n % 3);
+    e.CustAddr = QStringLiteral("北京路%1号").arg(n % 3);
+    e.ContactName = QStringLiteral("联系人");
+    e.ProductName = product;
+    e.Quantity = quantity;
+    e.OnePrice = Money::fromDouble(price);
+    e.TotalPrice = e.OnePrice.times(quantity);
+    e.SettleStatus = QStringLiteral("1");
+    e.SettleMode = QStringLiteral("1");
+    e.DeliverName = QStringLiteral("王五");
+    e.Memo = QStringLiteral("单%1").arg(n);
+    e.AgentName = QStringLiteral("drill");
+    return e;
+}
+
+}  // namespace
+
+void SeedShop() {
+    TDMWater& dm = DataModule();
+    dm.BeginTrans();
+    for (const char* id : Customers)
+        dm.ExecSql(QStringLiteral("Insert into CustInfo(CustID, CustName) Values('%1', '客户%1')")
+                       .arg(QLatin1String(id)));
+    dm.ExecSql(
+        QStringLiteral("Insert into CustInfo(CustID, CustName, CustType) Values('S01', '水厂', '11')"));
+    dm.ExecSql(QStringLiteral("Insert into ProductInfo Values('纯净水','1',8,1000,12.5,'')"));
+    dm.ExecSql(QStringLiteral("Insert into ProductInfo Values('纯净水','2',0,100,0,'')"));
+    dm.ExecSql(QStringLiteral("Insert into ProductInfo Values('纯净水','3',0,500,0,'')"));
+    dm.ExecSql(QStringLiteral("Insert into ProductInfo Values('饮水机','4',60,20,100,'')"));
+    dm.ExecSql(QStringLiteral("Insert into ProductInfo Values('杯子','6',1,300,2.5,'')"));
+    dm.CommitTrans();
+}
+
+DrillOrder OrderAt(qlonglong n) {
+    const double q = double(1 + n % 4);
+    DrillOrder order;
+    OrderEntry& e = order.entry;
+    switch (n % 11) {
+        case 0:  // water, paid, empties back, one owed, washed
+            e = Base(n, QStringLiteral("1"), QStringLiteral("纯净水"), q, 12.5);
+            e.BackBucketType = e.ProductName;
+            e.ReturnBuckets = q - 1;
+            e.OweBuckets = 1;
+            e.IsWashMachine = true;
+            e.ShipSalary = Money::fromDouble(1.5);
+            break;
+        case 1:  // water, unpaid, buckets rented against a deposit
+            e = Base(n, QStringLiteral("1"), QStringLiteral("纯净水"), q, 12.5);
+            e.BackBucketType = e.ProductName;
+            e.RentBuckets = 2;
+            e.RentAmount = Money::fromDouble(60);
+            e.SettleStatus = QStringLiteral("2");
+            break;
+        case 2:  // water paid with tickets
+            e = Base(n, QStringLiteral("1"), QStringLiteral("纯净水"), q, 12.5);
+            e.BackBucketType = e.ProductName;
+            e.ReturnBuckets = q;
+            e.SettleMode = QStringLiteral("2");
+            break;
+        case 3:  // tickets sold, paid
+            e = Base(n, QStringLiteral("3"), QStringLiteral("纯净水"), 10 * q, 1.2);
+            break;
+        case 4:  // tickets sold, unpaid
+            e = Base(n, QStringLiteral("3"), QStringLiteral("纯净水"), 10, 1.2);
+            e.SettleStatus = QStringLiteral("2");
+            e.SettleMode = QStringLiteral("3");
+            break;
+        case 5:  // a dispenser lent against a deposit
+            e = Base(n, QStringLiteral("4"), QStringLiteral("饮水机"), 1, 100);
+            e.SettleMode = QStringLiteral("6");
+            break;
+        case 6:  // a dispenser brought back, its deposit returned
+            e = Base(n, QStringLiteral("4"), QStringLiteral("饮水机"), 1, 100);
+            e.SettleMode = QStringLiteral("7");
+            break;
+        case 7:  // empty buckets sold, unpaid
+            e = Base(n, QStringLiteral("2"), QStringLiteral("纯净水"), q, 20);
+            e.SettleStatus = QStringLiteral("2");
+            break;
+        case 8:  // cups, unpaid
+            e = Base(n, QStringLiteral("6"), QStringLiteral("杯子"), 4 * q, 2.5);
+            e.SettleStatus = QStringLiteral("2");
+            e.SettleMode = QStringLiteral("4");
+            break;
+        case 9:  // a telephone order
+            order.kind = DrillOrder::Kind::Quick;
+            e = Base(n, QStringLiteral("1"), QStringLiteral("纯净水"), q, 12.5);
+            break;
+        default:  // a telephone order of the supplier
+            order.kind = DrillOrder::Kind::Quick;
+            e = Base(n, QStringLiteral("6"), QStringLiteral("杯子"), 50, 1);
+            e.CustID = QStringLiteral("S01");
+            order.custType = QStringLiteral("11");
+            break;
+    }
+    return order;
+}
+
+bool Post(const DrillOrder& order) {
+    if (order.kind == DrillOrder::Kind::Quick)
+        return PostQuickOrder(order.entry, order.custType);
+    return PostNewOrder(order.entry);
+}
+
+}  // namespace drill

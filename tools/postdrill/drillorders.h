@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include "sales/posting/orderentry.h"
+
+// The drill's shop and its endless, repeatable run of new orders: every posting group, paid and
+// unpaid, tickets, deposits taken and returned, quick orders of customers and of a supplier.
+namespace drill {
+
+// Creates the customers, the supplier and the products, in one transaction.
+void SeedShop();
+
+struct DrillOrder {
+    enum class Kind { New, Quick } kind = Kind::New;
+    OrderEntry entry;
+    QString custType;  // for quick orders
+};
+
+// The order posted as the drill's step n (n orders already stand); the same n gives the same order.
+DrillOrder OrderAt(qlonglong n);
+
+// Posts it; false when the posting was rolled back.
+bool Post(const DrillOrder& order);
+
+}  // namespace drill
