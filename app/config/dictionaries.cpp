@@ -20,6 +20,13 @@ bool DictFileExists(const QString& missingText) {
     return false;
 }
 
+// A change the file could not take is reported, never passed over in silence.
+bool DictWritten(bool written) {
+    if (!written)
+        ShowError(DictParam::FileName + QStringLiteral("写入失败"));
+    return written;
+}
+
 QString DictMissingText() {
     return IniMissingText(DictParam::FileName);
 }
@@ -134,11 +141,11 @@ bool WriteDictEntry(const QString& section, const QString& code, const QString& 
     if (!DictFileExists(DictMissingText()))
         return false;
     const QString value = TrimBlanks(name) + QLatin1Char(';') + TrimBlanks(remark) + QLatin1Char(';');
-    return DictFile().writeString(section, TrimBlanks(code), value);
+    return DictWritten(DictFile().writeString(section, TrimBlanks(code), value));
 }
 
 bool DeleteDictEntry(const QString& section, const QString& code) {
     if (!DictFileExists(DictMissingText()))
         return false;
-    return DictFile().deleteKey(section, TrimBlanks(code));
+    return DictWritten(DictFile().deleteKey(section, TrimBlanks(code)));
 }

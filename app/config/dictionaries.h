@@ -56,6 +56,7 @@ QStringList EditableDictSections();
 // Entries of a section in key order; nullopt after the parameter window's missing-file message.
 std::optional<QList<DictEntry>> ReadDictEntries(const QString& section);
 // Key the trimmed code, value the trimmed name, ";", the trimmed remark, ";". A missing file shows its
-// message; false whenever the dictionary was not changed.
+// message and a file that cannot take the change "DictParam.ini写入失败"; false whenever the dictionary
+// was not changed.
 bool WriteDictEntry(const QString& section, const QString& code, const QString& name, const QString& remark);
 bool DeleteDictEntry(const QString& section, const QString& code);

@@ -26,10 +26,6 @@ struct ParsedIni {
     QByteArray eol = "\r\n";  // the file's own line ending, used for lines we add
 };
 
-bool SameName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 void Classify(IniLine& line, const QString& text) {
     const QString trimmed = TrimBlanks(text);
     if (trimmed.startsWith(QLatin1Char('['))) {
@@ -92,7 +88,7 @@ std::optional<ParsedIni> Load(const QString& path) {
 qsizetype FindSection(const ParsedIni& ini, const QString& section) {
     for (size_t i = 0; i < ini.lines.size(); ++i) {
         const IniLine& line = ini.lines[i];
-        if (line.kind == LineKind::Section && SameName(line.name, section))
+        if (line.kind == LineKind::Section && SameIniName(line.name, section))
             return static_cast<qsizetype>(i);
     }
     return -1;
@@ -110,7 +106,7 @@ qsizetype FindKey(const ParsedIni& ini, qsizetype header, const QString& key) {
     const qsizetype end = SectionEnd(ini, header);
     for (qsizetype i = header + 1; i < end; ++i) {
         const IniLine& line = ini.lines[i];
-        if (line.kind == LineKind::Key && SameName(line.name, key))
+        if (line.kind == LineKind::Key && SameIniName(line.name, key))
             return i;
     }
     return -1;
@@ -194,6 +190,10 @@ QString TrimBlanks(const QString& text) {
     while (last > first && text.at(last - 1).unicode() <= ' ')
         --last;
     return text.mid(first, last - first);
+}
+
+bool SameIniName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {}

@@ -7,6 +7,9 @@
 // Leading and trailing characters up to and including the blank removed, as the profile functions do.
 QString TrimBlanks(const QString& text);
 
+// Section and key names are the same without regard to letter case.
+bool SameIniName(const QString& a, const QString& b);
+
 // One key of a section with its trimmed value.
 struct IniEntry {
     QString key;

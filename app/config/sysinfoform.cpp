@@ -7,11 +7,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStringEncoder>
 #include <QVBoxLayout>
 
 #include "appstate.h"
 #include "config/korvanesettings.h"
+#include "config/storabletext.h"
 #include "ui/grid/enterkeynavigator.h"
 #include "ui/messageservice.h"
 
@@ -111,12 +111,10 @@ void TSetSysInfoForm::EdtCompNameChange() {
 }
 
 bool TSetSysInfoForm::storable(QLineEdit* edit, const QString& label) {
-    QStringEncoder gbk("GBK");
-    // The encoded data is lazy: only turning it into bytes runs the encoder.
-    const QByteArray bytes = gbk.encode(edit->text());
-    if (!gbk.hasError())
+    const QString character = FirstNonGbkCharacter(edit->text());
+    if (character.isEmpty())
         return true;
-    ShowInfo(label + QStringLiteral("含有无法保存的字符"));
+    ShowInfo(UnstorableCharacterText(label, character));
     edit->setFocus();
     return false;
 }

@@ -2,8 +2,11 @@
 
 #include "data/databaseerror.h"
 #include "ui/messageservice.h"
+#include "ui/textinputguard.h"
 
-KorvaneApplication::KorvaneApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+KorvaneApplication::KorvaneApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    InstallTextInputGuard(this);
+}
 
 bool KorvaneApplication::notify(QObject* receiver, QEvent* event) {
     try {

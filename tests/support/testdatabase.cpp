@@ -73,3 +73,13 @@ QString TestDatabase::scalar(const QString& sql) {
 int TestDatabase::count(const QString& table) {
     return scalar(QStringLiteral("Select Count(*) AS N from ") + table).toInt();
 }
+
+QStringList TestDatabase::sortedColumn(const QString& sql) {
+    DataSet rows;
+    dataModule_->OpenQuery(rows, sql);
+    QStringList texts;
+    for (int row = 0; row < rows.recordCount(); ++row)
+        texts << DataSet::valueText(rows.value(row, 0), rows.field(0).kind);
+    texts.sort();
+    return texts;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "data/dmwater.h"
@@ -26,6 +27,8 @@ public:
     // The first cell of a query's first row, as text ("" when there is no row).
     QString scalar(const QString& sql);
     int count(const QString& table);
+    // The first cell of every row, as text, sorted: a table's content whatever order the engine reads it in.
+    QStringList sortedColumn(const QString& sql);
 
 private:
     std::unique_ptr<TDMWater> dataModule_;

@@ -1,5 +1,7 @@
 #include "ui/logon/rememberedusers.h"
 
+#include "config/storabletext.h"
+
 QStringList SplitToItems(const QString& text) {
     QStringList items;
     QString rest = text;
@@ -32,6 +34,8 @@ LogonHistory RememberUser(const LogonHistory& history, const QString& userName) 
             return updated;
         }
     }
+    if (!FirstUnlistableCharacter(userName).isEmpty())
+        return history;
     updated.Users = history.Users + userName + QLatin1Char(';');
     updated.LastUser = QString::number(names.size());
     return updated;

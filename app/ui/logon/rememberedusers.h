@@ -14,5 +14,6 @@ constexpr int LastUserNotAnInteger = -2;
 int LastUserIndex(const QString& lastUser, int count);
 
 // The history after a successful logon of `userName`: an unknown name is appended as typed (blanks
-// kept) and becomes LastUser; a known one (compared trimmed) only becomes LastUser.
+// kept) and becomes LastUser; a known one (compared trimmed) only becomes LastUser. A name the list
+// cannot hold (FirstUnlistableCharacter) leaves the history unchanged.
 LogonHistory RememberUser(const LogonHistory& history, const QString& userName);

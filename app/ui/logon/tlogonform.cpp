@@ -13,6 +13,7 @@
 
 #include "appstate.h"
 #include "config/korvanesettings.h"
+#include "config/storabletext.h"
 #include "data/dmwater.h"
 #include "messages.h"
 #include "ui/logon/operatorlog.h"
@@ -60,6 +61,11 @@ TLogonForm::TLogonForm(QObject* mainForm, QWidget* parent)
 TLogonForm::~TLogonForm() {
     if (App().CurUserName.isEmpty() || !CheckKorvaneIni())
         return;
+    if (const QString character = FirstUnlistableCharacter(App().CurUserName); !character.isEmpty()) {
+        ShowInfo(UnstorableCharacterText(QStringLiteral("用户名称"), character) +
+                 QStringLiteral("，未记入登录列表"));
+        return;
+    }
     WriteLogonHistory(RememberUser(ReadLogonHistory(), App().CurUserName));
 }
 

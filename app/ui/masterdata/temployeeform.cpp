@@ -14,6 +14,7 @@
 #include "ui/grid/busyscope.h"
 #include "ui/grid/displayconventions.h"
 #include "ui/grid/gridinifields.h"
+#include "ui/grid/keytext.h"
 #include "ui/grid/modalwindow.h"
 #include "ui/masterdata/editcontrols.h"
 #include "ui/messageservice.h"
@@ -138,8 +139,8 @@ bool TEmployeeForm::writeEmployee(const QString& name, const QString& id) {
     const QString hired = QuotedStr(SqlDateTimeText(DTHireDate->date().startOfDay()));
     if (EditMode == Adding) {
         for (int row = 0; row < GridDataSet.recordCount(); ++row) {
-            if (GridDataSet.text(row, QStringLiteral("EmployeeName")) == name &&
-                GridDataSet.text(row, QStringLiteral("EmployeeID")) == id) {
+            if (SameKeyText(GridDataSet.text(row, QStringLiteral("EmployeeName")), name) &&
+                SameKeyText(GridDataSet.text(row, QStringLiteral("EmployeeID")), id)) {
                 ShowInfo(name + QStringLiteral("员工已经存在！"));
                 return false;
             }

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 
 #include "config/dictionaries.h"
+#include "config/inifile.h"
+#include "config/storabletext.h"
 #include "ui/grid/modalwindow.h"
 #include "ui/masterdata/editcontrols.h"
 #include "ui/messageservice.h"
@@ -30,6 +32,14 @@ SectionCaptions captionsOf(const QString& section) {
         return {QStringLiteral("客户类型编号："), QStringLiteral("客户类型名称："),
                 QStringLiteral("客户类型编号"), QStringLiteral("客户类型名称")};
     return {};
+}
+
+// A label's caption without its closing colon.
+QString fieldName(const QLabel* label) {
+    QString name = label->text();
+    if (name.endsWith(QChar(u'：')))
+        name.chop(1);
+    return name;
 }
 
 }  // namespace
@@ -110,8 +120,28 @@ void TParamForm::ClearEdits() {
 }
 
 bool TParamForm::CheckEdits() {
-    return Require(!EdtParamID->text().trimmed().isEmpty(), QStringLiteral("请输入") + LblParamID->text(),
-                   EdtParamID);
+    const QString code = EdtParamID->text().trimmed();
+    if (!Require(!code.isEmpty(), QStringLiteral("请输入") + LblParamID->text(), EdtParamID))
+        return false;
+    // The entry is one GBK line "code=name;remark;": "=" would end the code, ";" the name or remark.
+    const QString codeCharacter =
+        code.contains(QLatin1Char('=')) ? QStringLiteral("=") : FirstNonGbkCharacter(code);
+    const QString nameCharacter = FirstUnlistableCharacter(EdtParamName->text().trimmed());
+    const QString remarkCharacter = FirstUnlistableCharacter(EdtParamMemo->text().trimmed());
+    return Require(codeCharacter.isEmpty(), UnstorableCharacterText(fieldName(LblParamID), codeCharacter),
+                   EdtParamID) &&
+           Require(nameCharacter.isEmpty(), UnstorableCharacterText(fieldName(LblParamName), nameCharacter),
+                   EdtParamName) &&
+           Require(remarkCharacter.isEmpty(),
+                   UnstorableCharacterText(QStringLiteral("备注"), remarkCharacter), EdtParamMemo);
+}
+
+int TParamForm::codeRow(const QString& code) const {
+    for (int row = 0; row < GridDataSet.recordCount(); ++row) {
+        if (SameIniName(GridDataSet.text(row, CodeField), code))
+            return row;
+    }
+    return -1;
 }
 
 bool TParamForm::SaveRecord() {
@@ -120,7 +150,7 @@ bool TParamForm::SaveRecord() {
     if (section.isEmpty())
         return false;
     const QString code = EdtParamID->text().trimmed();
-    const int existing = GridDataSet.locate(CodeField, code);
+    const int existing = codeRow(code);
     if (EditMode == Adding && existing >= 0) {
         ShowInfo(code + QStringLiteral("已经存在！"));
         return false;
@@ -152,7 +182,7 @@ bool TParamForm::DeleteRecord() {
     const QString code = EdtParamID->text().trimmed();
     if (!DeleteDictEntry(cmbParamType->currentText(), code))
         return false;
-    GridDataSet.deleteRow(GridDataSet.locate(CodeField, code));
+    GridDataSet.deleteRow(codeRow(code));
     return true;
 }
 

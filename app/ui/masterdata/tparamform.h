@@ -33,6 +33,8 @@ protected:
 
 private:
     void buildPanel();
+    // The row whose code is the given one as the file compares keys, or -1.
+    int codeRow(const QString& code) const;
 };
 
 // Opens the parameter window modally; it is freed when closed.

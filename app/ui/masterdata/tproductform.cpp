@@ -16,6 +16,7 @@
 #include "ui/grid/busyscope.h"
 #include "ui/grid/displayconventions.h"
 #include "ui/grid/gridinifields.h"
+#include "ui/grid/keytext.h"
 #include "ui/grid/modalwindow.h"
 #include "ui/masterdata/editcontrols.h"
 #include "ui/masterdata/producttotals.h"
@@ -150,8 +151,8 @@ bool TProductForm::writeProduct(const QString& name, const QString& code) {
     BusyScope busy(DBGridEh1);
     if (EditMode == Adding) {
         for (int row = 0; row < GridDataSet.recordCount(); ++row) {
-            if (GridDataSet.text(row, QStringLiteral("ProductName")) == name &&
-                GridDataSet.text(row, QStringLiteral("ProductType")) == code) {
+            if (SameKeyText(GridDataSet.text(row, QStringLiteral("ProductName")), name) &&
+                SameKeyText(GridDataSet.text(row, QStringLiteral("ProductType")), code)) {
                 ShowInfo(name + cmbProductType->currentText().trimmed() +
                          QStringLiteral("产品信息已经存在！"));
                 return false;

@@ -7,11 +7,13 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "config/storabletext.h"
 #include "data/dmwater.h"
 #include "data/sqltext.h"
 #include "ui/grid/busyscope.h"
 #include "ui/grid/displayconventions.h"
 #include "ui/grid/gridinifields.h"
+#include "ui/grid/keytext.h"
 #include "ui/grid/modalwindow.h"
 #include "ui/messageservice.h"
 #include "ui/users/tsetauthform.h"
@@ -142,6 +144,14 @@ void TUserForm::setEditing(bool editing, bool nameEditable) {
     BBtnCancel->setEnabled(editing);
 }
 
+bool TUserForm::listsUser(const QString& name) const {
+    for (int row = 0; row < GridDataSet.recordCount(); ++row) {
+        if (SameKeyText(GridDataSet.text(row, QStringLiteral("UserName")), name))
+            return true;
+    }
+    return false;
+}
+
 void TUserForm::DBGridEh1CellClick(int row) {
     copyRow(row);
 }
@@ -172,6 +182,14 @@ void TUserForm::BBtnSaveClick() {
         EdtUserName->setFocus();
         return;
     }
+    // The logon remembers names in a ";"-separated list of Korvane.ini, which cannot hold every name.
+    if (EditMode == Adding) {
+        if (const QString character = FirstUnlistableCharacter(name); !character.isEmpty()) {
+            ShowInfo(UnstorableCharacterText(QStringLiteral("用户名称"), character));
+            EdtUserName->setFocus();
+            return;
+        }
+    }
     if (EdtAuth->text().trimmed().isEmpty()) {
         ShowInfo(QStringLiteral("请输入用户权限"));
         return;
@@ -179,7 +197,7 @@ void TUserForm::BBtnSaveClick() {
     {
         BusyScope busy(DBGridEh1);
         if (EditMode == Adding) {
-            if (GridDataSet.locate(QStringLiteral("UserName"), name) >= 0) {
+            if (listsUser(name)) {
                 ShowInfo(name + QStringLiteral("用户已经存在！"));
                 return;
             }

@@ -38,6 +38,8 @@ private:
     void loadUsers();
     void copyRow(int row);
     void clearEdits();
+    // A listed user has that name as the key compares it.
+    bool listsUser(const QString& name) const;
     // Edits and buttons for browsing (false) or for adding/modifying (true).
     void setEditing(bool editing, bool nameEditable);
 };

@@ -9,10 +9,13 @@
 #include "clock.h"
 #include "config/appdir.h"
 #include "config/korvanesettings.h"
+#include "data/sqltext.h"
 #include "messages.h"
+#include "pasting.h"
 #include "scriptedmessages.h"
 #include "testdatabase.h"
 #include "ui/logon/tlogonform.h"
+#include "ui/textinputguard.h"
 
 namespace {
 
@@ -42,6 +45,8 @@ bool hasFocus(TLogonForm& form, QWidget* expected) {
 class TestLogonForm : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { InstallTextInputGuard(qApp); }
+
     void init() {
         App() = AppState();
         SetClock(QDateTime(QDate(2026, 12, 12), QTime(9, 30, 0)));
@@ -117,6 +122,53 @@ private slots:
         const LogonHistory history = ReadLogonHistory();
         QCOMPARE(history.Users, QString("Boss; admin ;"));
         QCOMPARE(history.LastUser, QString("1"));
+    }
+
+    // Users= is a ";"-separated GBK value: a name it cannot hold logs on but is not remembered.
+    void loggedOnNameIsRememberedOrNot_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("users");
+        QTest::addColumn<QString>("lastUser");
+        QTest::newRow("\";\" in the name") << "'; drop table UserIn"
+                                           << "用户名称含有无法保存的字符“;”，未记入登录列表"
+                                           << "clerk;"
+                                           << "0";
+        QTest::newRow("outside GBK") << "李😀"
+                                     << "用户名称含有无法保存的字符“😀”，未记入登录列表"
+                                     << "clerk;"
+                                     << "0";
+        QTest::newRow("NUL dropped at the edit") << QString("wa") + QChar(0) + "ng"
+                                                 << ""
+                                                 << "clerk;wang;"
+                                                 << "1";
+    }
+    void loggedOnNameIsRememberedOrNot() {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, users);
+        QFETCH(QString, lastUser);
+        TestDatabase db;
+        for (const QString name : {"'; drop table UserIn", "李😀", "wang"}) {
+            db.dm().ExecSql("Insert into UserInfo (UserName, LogonPwd, UserAuth) Values(" + QuotedStr(name) +
+                            ", 'pw', '1;')");
+        }
+        setHistory("clerk;", "0");
+        ScriptedMessagesGuard msgs;
+        LogonOkCounter mainForm;
+        {
+            TLogonForm form(&mainForm);
+            form.show();
+            PasteText(form.cmbUser->lineEdit(), typed);
+            form.EdtPwd->setText("pw");
+            QTest::mouseClick(form.BBtnOK, Qt::LeftButton);
+            QCOMPARE(form.result(), int(QDialog::Accepted));
+        }
+        QCOMPARE(msgs->texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(db.count("LogInfo"), 1);
+        const LogonHistory history = ReadLogonHistory();
+        QCOMPARE(history.Users, users);
+        QCOMPARE(history.LastUser, lastUser);
     }
 
     void rememberedUsersAndLastUser_data() {

@@ -49,6 +49,18 @@ private slots:
         QCOMPARE(updated.LastUser, QString("1"));
     }
 
+    void nameTheListCannotHoldLeavesItUnchanged_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("\";\"") << "'; drop table UserIn";
+        QTest::newRow("outside GBK") << "李😀";
+    }
+    void nameTheListCannotHoldLeavesItUnchanged() {
+        QFETCH(QString, name);
+        const LogonHistory updated = RememberUser({"admin;Boss;", "1"}, name);
+        QCOMPARE(updated.Users, QString("admin;Boss;"));
+        QCOMPARE(updated.LastUser, QString("1"));
+    }
+
     void nameRememberedWithBlanksIsNotAppendedAgain() {
         const LogonHistory once = RememberUser({"", ""}, " li ");
         const LogonHistory twice = RememberUser(once, " li ");

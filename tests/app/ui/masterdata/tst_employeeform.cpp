@@ -4,16 +4,20 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "addoutcome.h"
 #include "clock.h"
 #include "formcontrols.h"
+#include "pasting.h"
 #include "scriptedmessages.h"
 #include "testdatabase.h"
 #include "typing.h"
 #include "ui/masterdata/temployeeform.h"
+#include "ui/textinputguard.h"
 
 class TestEmployeeForm : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { InstallTextInputGuard(qApp); }
     void init() { SetClock(QDateTime(QDate(2026, 12, 12), QTime(9, 30, 0))); }
     void cleanup() { SetClock({}); }
 
@@ -52,6 +56,59 @@ private slots:
         click(form, "BBtnSave");
         QCOMPARE(msgs->texts().last(), QString("王五员工已经存在！"));
         QCOMPARE(db.count("EmployeeInfo"), 1);
+    }
+
+    void enteredTextIsStoredOrRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("message");  // empty: stored as `stored`
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("key in other letter case") << "TOM"
+                                                  << "abc123"
+                                                  << ""
+                                                  << "TOM员工已经存在！"
+                                                  << "";
+        QTest::newRow("same name, other number") << "TOM"
+                                                 << "abc124"
+                                                 << ""
+                                                 << ""
+                                                 << "TOM/abc124/";
+        QTest::newRow("quotes and \";\"") << "'; drop table E; --"
+                                          << "1"
+                                          << "a;b"
+                                          << ""
+                                          << "'; drop table E; --/1/a;b";
+        QTest::newRow("outside GBK") << "张😀"
+                                     << "2"
+                                     << "𠀀"
+                                     << ""
+                                     << "张😀/2/𠀀";
+        QTest::newRow("NUL dropped at the edits") << QString("王") + QChar(0) + "五"
+                                                  << "3" << QString("东") + QChar(0) + "街"
+                                                  << ""
+                                                  << "王五/3/东街";
+    }
+    void enteredTextIsStoredOrRefused() {
+        QFETCH(QString, name);
+        QFETCH(QString, id);
+        QFETCH(QString, address);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        TestDatabase db;
+        db.dm().ExecSql("Insert into EmployeeInfo Values('Tom','ABC123','',0,'',0,'2025-05-01 00:00:00','')");
+        const QString dump =
+            "Select EmployeeName || '/' || EmployeeID || '/' || Address as v from EmployeeInfo";
+        const QStringList before = db.sortedColumn(dump);
+        ScriptedMessagesGuard msgs;
+        TEmployeeForm form;
+        form.show();
+        click(form, "BBtnAdd");
+        PasteText(control<QWidget>(form, "EdtEmployeeName"), name);
+        PasteText(control<QWidget>(form, "EdtEmployeeID"), id);
+        PasteText(control<QWidget>(form, "EdtAddress"), address);
+        click(form, "BBtnSave");
+        CheckAddOutcome(form, db, *msgs, dump, before, message, stored);
     }
 
     void modifyingAndDeleting() {

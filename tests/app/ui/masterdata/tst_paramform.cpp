@@ -8,11 +8,13 @@
 
 #include "config/dictionaries.h"
 #include "formcontrols.h"
+#include "pasting.h"
 #include "scriptedmessages.h"
 #include "testdatabase.h"
 #include "typing.h"
 #include "ui/grid/gridmodel.h"
 #include "ui/masterdata/tparamform.h"
+#include "ui/textinputguard.h"
 
 namespace {
 
@@ -29,6 +31,8 @@ QString dictFile() {
 class TestParamForm : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { InstallTextInputGuard(qApp); }
+
     void sectionsAndCaptionsFollowTheChosenType() {
         TestDatabase db;
         ScriptedMessagesGuard msgs;
@@ -74,6 +78,92 @@ private slots:
         QCOMPARE(form.EditMode, short(TDataBaseForm::Browsing));
         QVERIFY(!control<QWidget>(form, "EdtParamID")->isEnabled());
         QCOMPARE(msgs->texts().size(), 2);
+    }
+
+    // An entry is the line "code=name;remark;": what it cannot hold is refused before anything is written.
+    void enteredTextIsStoredOrRefused_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("remark");
+        QTest::addColumn<QString>("message");  // empty: stored
+        QTest::addColumn<QString>("line");
+        QTest::newRow("code in other letter case") << "0a"
+                                                   << "新区"
+                                                   << ""
+                                                   << "0a已经存在！"
+                                                   << "";
+        QTest::newRow("\";\" in the name") << "06"
+                                           << "'; drop"
+                                           << ""
+                                           << "区域名称含有无法保存的字符“;”"
+                                           << "";
+        QTest::newRow("\";\" in the remark") << "06"
+                                             << "高新区"
+                                             << "新;开"
+                                             << "备注含有无法保存的字符“;”"
+                                             << "";
+        QTest::newRow("name outside GBK") << "06"
+                                          << "高新😀区"
+                                          << ""
+                                          << "区域名称含有无法保存的字符“😀”"
+                                          << "";
+        QTest::newRow("remark outside GBK") << "06"
+                                            << "高新区"
+                                            << "한"
+                                            << "备注含有无法保存的字符“한”"
+                                            << "";
+        QTest::newRow("code outside GBK") << "𠀀6"
+                                          << "高新区"
+                                          << ""
+                                          << "区域编号含有无法保存的字符“𠀀”"
+                                          << "";
+        QTest::newRow("\"=\" in the code") << "0=6"
+                                           << "高新区"
+                                           << ""
+                                           << "区域编号含有无法保存的字符“=”"
+                                           << "";
+        QTest::newRow("code the file cannot take") << "[6"
+                                                   << "高新区"
+                                                   << ""
+                                                   << "DictParam.ini写入失败"
+                                                   << "";
+        QTest::newRow("NUL dropped at the edit")
+            << "06" << QString("高新") + QChar(0) + "区" << QString(QChar(0)) << ""
+            << "06=高新区;;";
+        QTest::newRow("quotes and a tab kept") << "0B"
+                                               << "O'Neil \"东\"区"
+                                               << "Tab\there"
+                                               << ""
+                                               << "0B=O'Neil \"东\"区;Tab\there;";
+    }
+    void enteredTextIsStoredOrRefused() {
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(QString, remark);
+        QFETCH(QString, message);
+        QFETCH(QString, line);
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        QVERIFY(WriteDictEntry(DictParam::Region, "0A", "旧区", ""));
+        TParamForm form;
+        form.show();
+        const QString before = dictFile();
+        click(form, "BBtnAdd");
+        PasteText(control<QWidget>(form, "EdtParamID"), code);
+        PasteText(control<QWidget>(form, "EdtParamName"), name);
+        PasteText(control<QWidget>(form, "EdtParamMemo"), remark);
+        click(form, "BBtnSave");
+        if (message.isEmpty()) {
+            QCOMPARE(msgs->texts(), QStringList());
+            QVERIFY2(dictFile().contains("0A=旧区;;\n" + line + "\n"), qPrintable(dictFile()));
+            QCOMPARE(form.GridDataSet.recordCount(), 7);
+            QCOMPARE(form.EditMode, short(TDataBaseForm::Browsing));
+        } else {
+            QCOMPARE(msgs->texts(), QStringList{message});
+            QCOMPARE(dictFile(), before);
+            QCOMPARE(form.GridDataSet.recordCount(), 6);
+            QCOMPARE(form.EditMode, short(TDataBaseForm::Adding));
+        }
     }
 
     void modifyingAndDeletingChangeFileAndGrid() {

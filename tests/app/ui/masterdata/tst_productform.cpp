@@ -7,11 +7,14 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "addoutcome.h"
 #include "formcontrols.h"
+#include "pasting.h"
 #include "scriptedmessages.h"
 #include "testdatabase.h"
 #include "typing.h"
 #include "ui/masterdata/tproductform.h"
+#include "ui/textinputguard.h"
 
 namespace {
 
@@ -37,6 +40,8 @@ QString stock(TestDatabase& db, const QString& name, const QString& type) {
 class TestProductForm : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { InstallTextInputGuard(qApp); }
+
     void openingShowsListTotalsAndFirstRow() {
         TestDatabase db;
         addProducts(db);
@@ -96,6 +101,45 @@ private slots:
         QCOMPARE(form.GridDataSet.recordCount(), 6);
         QCOMPARE(form.EditMode, short(TDataBaseForm::Browsing));
         QVERIFY(!enabled(form, "EdtProductName") && enabled(form, "BBtnAdd"));
+    }
+
+    // The key compares ASCII letters without regard to case; the window refuses what the key would.
+    void enteredNameIsStoredOrRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("type");         // position in the order type list
+        QTest::addColumn<QString>("message");  // empty: stored as `stored`
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("name in other letter case") << "brien" << 1 << "brien空桶产品信息已经存在！"
+                                                   << "";
+        QTest::newRow("same letters, other type") << "BRIEN" << 0 << ""
+                                                  << "BRIEN";
+        QTest::newRow("non-ASCII letters keep their case") << "äpfel" << 0 << ""
+                                                           << "äpfel";
+        QTest::newRow("quotes and \";\"") << "'; drop table x; --" << 0 << ""
+                                          << "'; drop table x; --";
+        QTest::newRow("outside GBK") << "水😀" << 0 << ""
+                                     << "水😀";
+        QTest::newRow("NUL dropped at the edit") << QString("纯") + QChar(0) + "净" << 0 << ""
+                                                 << "纯净";
+    }
+    void enteredNameIsStoredOrRefused() {
+        QFETCH(QString, name);
+        QFETCH(int, type);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        TestDatabase db;
+        db.dm().ExecSql("Insert into ProductInfo Values ('Brien', '2', 0, 0, 0, '')");
+        db.dm().ExecSql("Insert into ProductInfo Values ('Äpfel', '1', 0, 0, 0, '')");
+        const QString dump = "Select ProductName || '/' || ProductType as v from ProductInfo";
+        const QStringList before = db.sortedColumn(dump);
+        ScriptedMessagesGuard msgs;
+        TProductForm form;
+        form.show();
+        click(form, "BBtnAdd");
+        PasteText(control<QWidget>(form, "EdtProductName"), name);
+        control<QComboBox>(form, "cmbProductType")->setCurrentIndex(type);
+        click(form, "BBtnSave");
+        CheckAddOutcome(form, db, *msgs, dump, before, message, stored + '/' + QString::number(type + 1));
     }
 
     void modifyingKeepsNameAndType() {

@@ -121,7 +121,7 @@ private slots:
         TSetSysInfoForm form;
         control<QLineEdit>(form, "EdtSelfAddr")->setText(QString::fromUtf8("路\U0001F600"));
         QTest::mouseClick(control<QPushButton>(form, "BBtnOK"), Qt::LeftButton);
-        QCOMPARE(msgs->texts(), QStringList{"水店地址含有无法保存的字符"});
+        QCOMPARE(msgs->texts(), QStringList{"水店地址含有无法保存的字符“😀”"});
         QCOMPARE(form.result(), int(QDialog::Rejected));
         QCOMPARE(stored("SysInfo", "SelfAddr"), QString("建设路18号"));
         QCOMPARE(ApplicationTitle(), QString("内存标题"));

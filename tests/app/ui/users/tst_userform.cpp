@@ -4,11 +4,14 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "addoutcome.h"
 #include "appstate.h"
 #include "data/databaseerror.h"
+#include "pasting.h"
 #include "scriptedmessages.h"
 #include "testdatabase.h"
 #include "ui/grid/gridmodel.h"
+#include "ui/textinputguard.h"
 #include "ui/users/tuserform.h"
 
 namespace {
@@ -33,6 +36,7 @@ bool editsEnabled(TUserForm& form) {
 class TestUserForm : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { InstallTextInputGuard(qApp); }
     void init() { App() = AppState(); }
 
     void opensBrowsingWithoutSpecialAccountsAndMaskedPasswords() {
@@ -108,6 +112,45 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DatabaseError, form.BBtnSaveClick());
         QCOMPARE(form.EditMode, short(TDataBaseForm::Adding));
         QCOMPARE(db.scalar("Select LogonPwd from UserInfo where UserName = 'admin'"), QString("admin"));
+    }
+
+    // Names must also fit the logon's ";"-separated list in Korvane.ini.
+    void enteredNameIsStoredOrRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");  // empty: stored as `stored`
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("name in other letter case") << "Clerk"
+                                                   << "Clerk用户已经存在！"
+                                                   << "";
+        QTest::newRow("\";\" in the name") << "'; drop table UserIn"
+                                           << "用户名称含有无法保存的字符“;”"
+                                           << "";
+        QTest::newRow("outside GBK") << "李😀"
+                                     << "用户名称含有无法保存的字符“😀”"
+                                     << "";
+        QTest::newRow("quotes kept") << "O'Brien"
+                                     << ""
+                                     << "O'Brien";
+        QTest::newRow("NUL dropped at the edit") << QString("cl") + QChar(0) + "erk2"
+                                                 << ""
+                                                 << "clerk2";
+    }
+    void enteredNameIsStoredOrRefused() {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        TestDatabase db;
+        addUser(db, "clerk", "abc", "");
+        const QString dump = "Select UserName from UserInfo";
+        const QStringList before = db.sortedColumn(dump);
+        ScriptedMessagesGuard msgs;
+        TUserForm form;
+        form.show();
+        QTest::mouseClick(form.BBtnAdd, Qt::LeftButton);
+        PasteText(form.EdtUserName, name);
+        form.EdtAuth->setText("1;");
+        QTest::mouseClick(form.BBtnSave, Qt::LeftButton);
+        CheckAddOutcome(form, db, *msgs, dump, before, message, stored);
     }
 
     void modifyingKeepsTheNameAndUpdatesTheRow() {
