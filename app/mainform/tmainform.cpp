@@ -32,6 +32,9 @@
 #include "mainform/tabwindows.h"
 #include "mainform/traytip.h"
 #include "resources/icons.h"
+#include "sales/detail/orderlinks.h"
+#include "sales/tbuydetailform.h"
+#include "sales/torderdetailform.h"
 #include "sales/torderform.h"
 #include "ui/logon/logoncarrier.h"
 #include "ui/logon/operatorlog.h"
@@ -126,6 +129,8 @@ void TMainForm::connectActions() {
     connect(Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
 
     connect(MiQuit, &QAction::triggered, this, &QWidget::close);
+    connect(MiSendWater, &QAction::triggered, this, &TMainForm::MiSendWaterClick);
+    connect(MiBuy, &QAction::triggered, this, &TMainForm::MiBuyClick);
     connect(MiAbout, &QAction::triggered, this, [this] { ShowAbout(this); });
     connect(MiPrintSetup, &QAction::triggered, this, &TMainForm::MiPrintSetupClick);
     connect(MiChangePwd, &QAction::triggered, this, [this] { ShowModifyPwd(this); });
@@ -293,4 +298,20 @@ void TMainForm::writeExitEntry() {
     } catch (const DatabaseError& error) {
         ShowError(error.text());
     }
+}
+
+void TMainForm::MiSendWaterClick() {
+    if (CurrentCustomerKind() == QLatin1String("S")) {
+        ShowInfo(QStringLiteral("客户类型为供应商,不能送水!"));
+        return;
+    }
+    ShowNewOrder(CurrentCustomerID(), this);
+}
+
+void TMainForm::MiBuyClick() {
+    if (CurrentCustomerKind() == QLatin1String("C")) {
+        ShowInfo(QStringLiteral("客户类型非供应商,不能进货!"));
+        return;
+    }
+    ShowNewPurchase(CurrentCustomerID(), this);
 }

@@ -106,6 +106,9 @@ public:
     void PageControl1Change(int index);
     void Button1Click();
     void MiPrintSetupClick();
+    // A new delivery for the customer tab's current customer, a new purchase from its supplier.
+    void MiSendWaterClick();
+    void MiBuyClick();
     void WMNID(qintptr mouseMessage);
 
 protected:

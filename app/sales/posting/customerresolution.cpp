@@ -10,17 +10,21 @@ namespace {
 
 enum class PhoneTest { ContainedInContactTel, EqualToContactTel };
 
-CustomerChange Resolve(const OrderEntry& entry, PhoneTest phoneTest) {
+CustomerChange Resolve(const OrderEntry& entry, PhoneTest phoneTest, const QString& custType) {
     TDMWater& dm = DataModule();
     const QString customer = QuotedTrim(entry.CustID);
     DataSet rows;
     dm.OpenQuery(rows, QStringLiteral("Select * from CustInfo Where CustID = ") + customer);
     if (rows.isEmpty()) {
-        const QStringList values{customer, QuotedTrim(entry.CustName), QuotedTrim(entry.CustAddr),
-                                 QuotedTrim(entry.ContactName), QuotedTrim(entry.CustTel)};
-        dm.ExecSql(
-            QStringLiteral("Insert into CustInfo(CustID, CustName, CustAddr, ContactName, ContactTel) ") +
-            QStringLiteral("Values(") + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+        QStringList values{customer, QuotedTrim(entry.CustName), QuotedTrim(entry.CustAddr),
+                           QuotedTrim(entry.ContactName), QuotedTrim(entry.CustTel)};
+        QString columns = QStringLiteral("CustID, CustName, CustAddr, ContactName, ContactTel");
+        if (!custType.trimmed().isEmpty()) {
+            columns += QStringLiteral(", CustType");
+            values << QuotedTrim(custType);
+        }
+        dm.ExecSql(QStringLiteral("Insert into CustInfo(") + columns + QStringLiteral(") ") +
+                   QStringLiteral("Values(") + values.join(QLatin1Char(',')) + QLatin1Char(')'));
         return CustomerChange::Inserted;
     }
 
@@ -39,10 +43,10 @@ CustomerChange Resolve(const OrderEntry& entry, PhoneTest phoneTest) {
 
 }  // namespace
 
-CustomerChange ResolveOrderCustomer(const OrderEntry& entry) {
-    return Resolve(entry, PhoneTest::ContainedInContactTel);
+CustomerChange ResolveOrderCustomer(const OrderEntry& entry, const QString& custType) {
+    return Resolve(entry, PhoneTest::ContainedInContactTel, custType);
 }
 
 CustomerChange ResolveQuickOrderCustomer(const OrderEntry& entry) {
-    return Resolve(entry, PhoneTest::EqualToContactTel);
+    return Resolve(entry, PhoneTest::EqualToContactTel, QString());
 }

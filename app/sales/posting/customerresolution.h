@@ -7,6 +7,7 @@ enum class CustomerChange { None, Inserted, PhoneAppended };
 
 // Runs before a posting and outside its transaction: creates a missing customer from the order's
 // customer fields, or appends the order's phone to OtherTels when the customer does not have it.
-CustomerChange ResolveOrderCustomer(const OrderEntry& entry);
+// A non-empty custType is stored with a customer created here (the purchase window's "11").
+CustomerChange ResolveOrderCustomer(const OrderEntry& entry, const QString& custType = QString());
 // The quick entry's variant: a phone equal to ContactTel counts as known.
 CustomerChange ResolveQuickOrderCustomer(const OrderEntry& entry);

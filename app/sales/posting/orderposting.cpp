@@ -11,6 +11,11 @@ using posting::Direction;
 
 namespace {
 
+// A type beyond the dictionary's seven has no rules; the caller learns why nothing was saved.
+bool RejectUnknownType() {
+    return posting::RunPosting([] { throw posting::PostingRejected("订单类型没有记帐规则"); });
+}
+
 bool PostNew(const OrderEntry& entry, Direction direction) {
     switch (GroupOfPosition(entry.OrderTypePosition)) {
         case PostingGroup::Water:
@@ -26,7 +31,7 @@ bool PostNew(const OrderEntry& entry, Direction direction) {
         case PostingGroup::Unknown:
             break;
     }
-    return false;
+    return RejectUnknownType();
 }
 
 bool PostChange(const OrderEntry& entry, qlonglong orderId, Direction direction) {
@@ -44,7 +49,7 @@ bool PostChange(const OrderEntry& entry, qlonglong orderId, Direction direction)
         case PostingGroup::Unknown:
             break;
     }
-    return false;
+    return RejectUnknownType();
 }
 
 }  // namespace
@@ -77,4 +82,8 @@ bool PostQuickOrder(const OrderEntry& entry, const QString& custType) {
     quick.SettleStatus = QStringLiteral("2");
     const bool fromSupplier = custType.trimmed() == QLatin1String("11");
     return posting::RunPosting([&] { posting::PostQuick(quick, fromSupplier); });
+}
+
+QString LastPostingFailure() {
+    return posting::LastFailure();
 }

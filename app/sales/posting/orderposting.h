@@ -15,3 +15,6 @@ bool PostQuickOrder(const OrderEntry& entry, const QString& custType);
 // Purchases from a supplier: the twins of the sale postings, stock and ledger the other way.
 bool PostNewPurchase(const OrderEntry& entry);
 bool PostPurchaseChange(const OrderEntry& entry, qlonglong orderId);
+
+// Why the last posting answered false (the database's text); empty after a commit.
+QString LastPostingFailure();

@@ -2,16 +2,21 @@
 
 #include <QStringList>
 #include <cmath>
+#include <utility>
 
 #include "clock.h"
 #include "data/databaseerror.h"
 #include "data/dataset.h"
 #include "data/dmwater.h"
 #include "data/sqltext.h"
+#include "ui/messageservice.h"
 
 namespace posting {
 
 namespace {
+
+QString lastFailure;
+QStringList deferredNotices;
 
 void RollBackQuietly(TDMWater& dm) {
     try {
@@ -21,23 +26,49 @@ void RollBackQuietly(TDMWater& dm) {
     }
 }
 
-}  // namespace
+// A message box runs its own event loop, which could start statements on the connection while the
+// posting's transaction is open; notices wait until it has ended.
+void ShowDeferredNotices() {
+    const QStringList notices = std::exchange(deferredNotices, {});
+    for (const QString& notice : notices)
+        ShowInfo(notice);
+}
 
-bool RunPosting(const std::function<void()>& statements) {
+bool RunStatements(const std::function<void()>& statements) {
     TDMWater& dm = DataModule();
+    lastFailure.clear();
     try {
         dm.BeginTrans();
         statements();
         dm.CommitTrans();
         return true;
-    } catch (const DatabaseError&) {
-    } catch (const PostingRejected&) {
+    } catch (const DatabaseError& e) {
+        lastFailure = e.text();
+    } catch (const PostingRejected& e) {
+        lastFailure = QString::fromStdString(e.what());
     } catch (...) {
         RollBackQuietly(dm);
+        deferredNotices.clear();
         throw;
     }
     RollBackQuietly(dm);
     return false;
+}
+
+}  // namespace
+
+bool RunPosting(const std::function<void()>& statements) {
+    const bool committed = RunStatements(statements);
+    ShowDeferredNotices();
+    return committed;
+}
+
+void DeferNotice(const QString& text) {
+    deferredNotices << text;
+}
+
+QString LastFailure() {
+    return lastFailure;
 }
 
 void Execute(const QString& sql) {
@@ -54,7 +85,7 @@ qlonglong MaxKey(const QString& sql) {
     DataSet rows;
     DataModule().OpenQuery(rows, sql);
     if (rows.isEmpty() || rows.fieldCount() == 0 || rows.value(0, 0).isNull())
-        throw PostingRejected("no key was assigned");
+        throw PostingRejected("没有取得新的单据号");
     return rows.value(0, 0).toLongLong();
 }
 
@@ -115,7 +146,7 @@ void InsertLedger(const OrderEntry& entry, const QString& costName, const QStrin
                   qlonglong orderId) {
     // Without a ledger type the row cannot be booked, and an order without its row must not stay.
     if (costType.isEmpty())
-        throw PostingRejected("the settle mode has no ledger type");
+        throw PostingRejected("结算方式在本类单据中不记帐");
     const QStringList values{DateTimeValue(entry.OrderDate),
                              costName,
                              QuotedStr(costType),
@@ -188,7 +219,7 @@ StoredOrder ReadStoredOrder(qlonglong orderId) {
         rows, QStringLiteral("Select * from Orders where OrderID = ") + QString::number(orderId));
     // Changing an order that is gone would move counters for nothing.
     if (rows.isEmpty())
-        throw PostingRejected("the stored order does not exist");
+        throw PostingRejected("原单据已不存在");
     StoredOrder stored;
     stored.Quantity = rows.number(0, QStringLiteral("Quantity"));
     stored.TotalPrice = rows.money(0, QStringLiteral("TotalPrice"));

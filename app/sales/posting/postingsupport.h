@@ -20,7 +20,12 @@ public:
 };
 
 // Begins a transaction, runs the statements, commits; rolls back and answers false on any error.
+// The notices raised meanwhile are shown once the transaction has ended.
 bool RunPosting(const std::function<void()>& statements);
+// A message for the operator from inside a posting.
+void DeferNotice(const QString& text);
+// The reason the last RunPosting rolled back; empty after a commit.
+QString LastFailure();
 
 // Runs a statement that changes data, and a select whose rows are only counted.
 void Execute(const QString& sql);

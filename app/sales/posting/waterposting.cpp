@@ -3,7 +3,6 @@
 #include <QStringList>
 
 #include "data/sqltext.h"
-#include "ui/messageservice.h"
 
 namespace posting {
 
@@ -240,7 +239,7 @@ void PostWaterNew(const OrderEntry& entry, Direction direction) {
         Execute(StockUpdate(QStringLiteral("- ") + Count(Whole(entry.ReturnBuckets))) +
                 ProductWhere(BucketType, entry.BackBucketType));
     } else {
-        ShowInfo(QStringLiteral("回桶产品库存没有信息!"));
+        DeferNotice(QStringLiteral("回桶产品库存没有信息!"));
     }
 
     InsertLedgerRow(entry, orderId, PaymentLedgerType(entry.SettleMode, direction));

@@ -28,6 +28,7 @@
 #include "mainform/tabwindows.h"
 #include "mainform/tmainform.h"
 #include "messages.h"
+#include "sales/torderdetailform.h"
 #include "sales/torderform.h"
 #include "scriptedmessages.h"
 #include "testdatabase.h"
@@ -231,13 +232,23 @@ private slots:
         form.show();
         QTRY_VERIFY(form.PageControl1->isVisible());
         QStringList ran;
+        // 送水 opens the order window: close it from inside its modal loop.
+        QTimer closer;
+        closer.setInterval(10);
+        connect(&closer, &QTimer::timeout, this, [&ran] {
+            if (auto* order = qobject_cast<TOrderDetailForm*>(QApplication::activeModalWidget())) {
+                ran << order->windowTitle();
+                order->reject();
+            }
+        });
+        closer.start();
         for (QAction* item : {form.MiSendWater, form.MiSrcCust, form.MiSrcBill, form.MiSrcCall}) {
             QVERIFY(!item->isEnabled());
             connect(item, &QAction::triggered, this, [&ran, item] { ran << item->objectName(); });
         }
         for (QToolButton* button : {form.tbSaleWater, form.tbCustSrc, form.tbBillSrc, form.tbCallSrc})
             QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(ran, (QStringList{"MiSendWater", "MiSrcCust", "MiSrcBill", "MiSrcCall"}));
+        QCOMPARE(ran, (QStringList{"订单明细", "MiSendWater", "MiSrcCust", "MiSrcBill", "MiSrcCall"}));
 
         ran.clear();
         for (QAction* item : {form.PiSaleWater, form.N2, form.N3, form.N4}) {
@@ -245,7 +256,7 @@ private slots:
             item->trigger();
             QVERIFY(form.isVisible());  // restored first
         }
-        QCOMPARE(ran, (QStringList{"MiSendWater", "MiSrcCust", "MiSrcBill", "MiSrcCall"}));
+        QCOMPARE(ran, (QStringList{"订单明细", "MiSendWater", "MiSrcCust", "MiSrcBill", "MiSrcCall"}));
     }
 
     void cancelledLogonEndsWithoutQuestionAndLogsAnEmptyUser() {

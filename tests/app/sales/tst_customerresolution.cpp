@@ -28,6 +28,22 @@ private slots:
                  QString("0"));
     }
 
+    void aCustomerTypeIsStoredWithANewCustomer() {
+        PostingFixture f;
+        OrderEntry e = PostingFixture::forSupplier(PostingFixture::waterOrder());
+        e.CustID = "S02";
+        const QStringList sent =
+            f.statementsOf([&] { QCOMPARE(ResolveOrderCustomer(e, " 11 "), CustomerChange::Inserted); });
+        QCOMPARE(sent.value(1),
+                 QString("Insert into CustInfo(CustID, CustName, CustAddr, ContactName, ContactTel, "
+                         "CustType) Values('S02','清泉水厂','北京路1号','李四','010-1','11')"));
+        QCOMPARE(f.customer("CustType", "S02"), QString("11"));
+        // A known supplier keeps his row; only a new phone is added.
+        e.CustTel = "010-2";
+        QCOMPARE(ResolveOrderCustomer(e, "11"), CustomerChange::PhoneAppended);
+        QCOMPARE(f.db.count("CustInfo"), 3);
+    }
+
     void phoneOfAKnownCustomer_data() {
         QTest::addColumn<bool>("quick");
         QTest::addColumn<QString>("otherTels");

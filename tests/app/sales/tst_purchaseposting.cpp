@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <memory>
+#include "data/dmwater.h"
 #include "postingfixture.h"
 #include "sales/posting/orderposting.h"
 #include "scriptedmessages.h"
@@ -19,6 +21,21 @@ OrderEntry waterPurchase() {
     e.SettleStatus = "2";
     return e;
 }
+
+// Notes whether a message was shown while the posting's transaction was open.
+class TransactionWatch : public ScriptedMessages {
+public:
+    void information(const QString& title, const QString& text) override {
+        shownInTransaction = shownInTransaction || DataModule().InTransaction();
+        ScriptedMessages::information(title, text);
+    }
+    bool shownInTransaction = false;
+};
+
+struct RestoreMessages {
+    ~RestoreMessages() { SetMessageService(std::move(previous)); }
+    std::unique_ptr<MessageService> previous;
+};
 
 }  // namespace
 
@@ -84,10 +101,13 @@ private slots:
 
     void missingEmptyBucketStockIsReportedAndSkipped() {
         PostingFixture f;
-        ScriptedMessagesGuard messages;
+        auto* messages = new TransactionWatch;
+        const RestoreMessages restore{SetMessageService(std::unique_ptr<MessageService>(messages))};
         f.db.dm().ExecSql("Delete from ProductInfo where ProductType = '2'");
         QVERIFY(PostNewPurchase(waterPurchase()));
         QCOMPARE(messages->texts(), QStringList({"回桶产品库存没有信息!"}));
+        // Its modal loop must not run while the posting holds the write lock.
+        QVERIFY(!messages->shownInTransaction);
         QCOMPARE(f.db.count("Orders"), 1);
         QCOMPARE(f.db.count("CostInfo"), 1);
         QCOMPARE(f.stock("2", "纯净水"), QString());

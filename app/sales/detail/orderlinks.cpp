@@ -1,0 +1,32 @@
+#include "sales/detail/orderlinks.h"
+
+#include "ui/messageservice.h"
+
+OrderLinks& OrderWindowLinks() {
+    static OrderLinks links;
+    return links;
+}
+
+QString PickCustomer(QWidget* parent, const QString& pickMode) {
+    if (!OrderWindowLinks().pickCustomer) {
+        ShowInfo(QStringLiteral("客户查询窗口尚未安装!"));
+        return QString();
+    }
+    return OrderWindowLinks().pickCustomer(parent, pickMode);
+}
+
+void ShowCustomerRecord(QWidget* parent, const QString& custId) {
+    if (!OrderWindowLinks().showCustomer) {
+        ShowInfo(QStringLiteral("客户信息窗口尚未安装!"));
+        return;
+    }
+    OrderWindowLinks().showCustomer(parent, custId);
+}
+
+QString CurrentCustomerKind() {
+    return OrderWindowLinks().currentCustomerKind ? OrderWindowLinks().currentCustomerKind() : QString();
+}
+
+QString CurrentCustomerID() {
+    return OrderWindowLinks().currentCustomerID ? OrderWindowLinks().currentCustomerID() : QString();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "data/dataset.h"
+#include "data/money.h"
+
+// The look-ups of the order and purchase windows, read as the operator types.
+
+// The agreed price of the customer's price list; the list is kept under type '1' whatever the order type.
+std::optional<Money> AgreedPrice(const QString& custId, const QString& product);
+// A product's price column (RefSellPrice for sales, OrderPrice for purchases).
+std::optional<Money> ProductPrice(const QString& typeCode, const QString& product,
+                                  const QString& priceColumn);
+// The customer's commission per unit; 0 for an unknown number.
+Money CommissionRate(const QString& custId);
+// The customer's row; empty when the number is unknown.
+DataSet CustomerRow(const QString& custId);
+// Products of the type, and for the empty-bucket list those of the type and the empty-bucket products.
+QStringList ProductNames(const QString& typeCode);
+QStringList BucketProductNames(const QString& typeCode);
+QStringList EmployeeNames();
+
+// Empty buckets still owed after a delivery: returned empties count only when they are of the
+// delivered product.
+int OwedBuckets(int quantity, int returned, int rented, const QString& product, const QString& bucketProduct);
