@@ -407,6 +407,25 @@ private slots:
         QCOMPARE(form.ceRentBucketAmt->value(), 9999999.99);
     }
 
+    void enterMovesOnAndTheFocusedFieldTurnsGreen() {
+        DetailFixture f;
+        TOrderDetailForm form;
+        form.PrepareNew(QString());
+        form.show();
+        QApplication::setActiveWindow(&form);
+        form.EdtCustID->setFocus();
+        QTest::keyClick(form.EdtCustID, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.cmbProductName));
+        form.EdtCustName->setFocus();
+        QCOMPARE(form.EdtCustName->palette().color(QPalette::Base), QColor(0, 255, 0));
+        QTest::keyClick(form.EdtCustName, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.EdtCustTel));
+        QVERIFY(form.EdtCustName->palette().color(QPalette::Base) != QColor(0, 255, 0));
+        // The customer number and the two lists that drive the look-ups keep their colour.
+        form.EdtCustID->setFocus();
+        QVERIFY(form.EdtCustID->palette().color(QPalette::Base) != QColor(0, 255, 0));
+    }
+
     void pickerAndRecordButtonsUseTheirWindows() {
         DetailFixture f;
         ScriptedMessagesGuard msgs;
