@@ -17,8 +17,6 @@
 #include "config/dictionaries.h"
 #include "data/databaseerror.h"
 #include "data/dataset.h"
-#include "data/dmwater.h"
-#include "data/sqltext.h"
 #include "messages.h"
 #include "sales/detail/orderlinks.h"
 #include "sales/detail/orderlookups.h"
@@ -121,6 +119,8 @@ void TOrderDetailBase::PrepareNew(const QString& custId) {
 }
 
 void TOrderDetailBase::fillCustomer(const QString& custId) {
+    // A number that is not yet a customer stays, so that saving creates him.
+    EdtCustID->setText(custId.trimmed());
     const DataSet customer = CustomerRow(custId);
     if (!customer.isEmpty()) {
         EdtCustID->setText(customer.text(0, QStringLiteral("CustID")));
@@ -133,9 +133,7 @@ void TOrderDetailBase::fillCustomer(const QString& custId) {
         if (mode >= 0 && mode < cmbSettleMode->count())
             cmbSettleMode->setCurrentIndex(mode);
     }
-    DataSet products;
-    DataModule().OpenQuery(
-        products, QStringLiteral("Select * from CustProductInfo Where CustID = ") + QuotedTrim(custId));
+    const DataSet products = CustomerProducts(custId);
     if (products.isEmpty())
         return;
     const int type = DictIndexOfCode(DictParam::OrderType, products.text(0, QStringLiteral("ProductType")));
@@ -163,9 +161,7 @@ void TOrderDetailBase::PrepareMod(qlonglong orderId, bool canModify) {
 }
 
 void TOrderDetailBase::loadStoredOrder() {
-    DataSet rows;
-    DataModule().OpenQuery(
-        rows, QStringLiteral("Select * from Orders where OrderID = ") + QString::number(OrderID));
+    const DataSet rows = StoredOrderRow(OrderID);
     if (rows.isEmpty())
         return;
     DTOrderDate->setDateTime(rows.date(0, QStringLiteral("OrderDate")));

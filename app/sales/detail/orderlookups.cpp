@@ -49,6 +49,14 @@ DataSet CustomerRow(const QString& custId) {
     return Rows(QStringLiteral("Select * from CustInfo Where CustID = ") + QuotedTrim(custId));
 }
 
+DataSet CustomerProducts(const QString& custId) {
+    return Rows(QStringLiteral("Select * from CustProductInfo Where CustID = ") + QuotedTrim(custId));
+}
+
+DataSet StoredOrderRow(qlonglong orderId) {
+    return Rows(QStringLiteral("Select * from Orders where OrderID = ") + QString::number(orderId));
+}
+
 QStringList ProductNames(const QString& typeCode) {
     return FirstColumn(
         Rows(QStringLiteral("Select * from ProductInfo Where ProductType = ") + QuotedTrim(typeCode)),

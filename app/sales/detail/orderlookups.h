@@ -18,6 +18,10 @@ std::optional<Money> ProductPrice(const QString& typeCode, const QString& produc
 Money CommissionRate(const QString& custId);
 // The customer's row; empty when the number is unknown.
 DataSet CustomerRow(const QString& custId);
+// The customer's price list, as stored.
+DataSet CustomerProducts(const QString& custId);
+// The stored order; empty when there is none.
+DataSet StoredOrderRow(qlonglong orderId);
 // Products of the type, and for the empty-bucket list those of the type and the empty-bucket products.
 QStringList ProductNames(const QString& typeCode);
 QStringList BucketProductNames(const QString& typeCode);

@@ -341,9 +341,9 @@ private slots:
         ScriptedMessagesGuard msgs;
         TOrderDetailForm form;
         f.attach(form);
-        form.PrepareNew(QString());
+        form.PrepareNew(" C02 ");  // not a customer yet: the number stays
         form.show();
-        TypeText(form.EdtCustID, "C02");
+        QCOMPARE(Text(form, "EdtCustID"), QString("C02"));
         TypeText(form.EdtCustName, "新客户");
         TypeText(form.EdtCustTel, "139");
         TypeText(form.EdtCustAddress, "南街");
