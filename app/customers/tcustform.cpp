@@ -158,14 +158,16 @@ void TCustForm::InitCustomerTab() {
 }
 
 void TCustForm::ReloadCustomers() {
-    loadCustomers(ReloadSql);
+    loadCustomers(ReloadSql, true);
     if (!GridDataSet.isEmpty())
         SelectRow(0);
 }
 
-void TCustForm::loadCustomers(const QString& sql) {
+void TCustForm::loadCustomers(const QString& sql, bool everyCustomer) {
     BusyScope busy(DBGridEh1);
+    listsEveryCustomer_ = false;
     DataModule().OpenQuery(GridDataSet, sql);
+    listsEveryCustomer_ = everyCustomer;
     setupColumns();
 }
 
@@ -227,9 +229,34 @@ void TCustForm::locateCustomer(const QString& custId) {
 
 void TCustForm::refreshCustomers(const QString& custId) {
     ClearQuickEntry();
-    loadCustomers(RefreshSql);
+    // Every save of a customer anywhere ends here: re-reading that one row spares reading the whole
+    // table again, which takes about a second at 100,000 customers.
+    if (custId.isNull() || !refreshOneCustomer(custId))
+        loadCustomers(RefreshSql, true);
     if (!custId.isNull())
         locateCustomer(custId);
+}
+
+bool TCustForm::refreshOneCustomer(const QString& custId) {
+    if (!listsEveryCustomer_)
+        return false;
+    BusyScope busy(DBGridEh1);
+    DataSet fresh;
+    DataModule().OpenQuery(fresh,
+                           QStringLiteral("Select * from CustInfo where CustID = ") + QuotedTrim(custId));
+    if (fresh.isEmpty() || fresh.fieldCount() != GridDataSet.fieldCount())
+        return false;
+    QVector<DataSet::Row> rows;
+    rows.reserve(GridDataSet.recordCount() + 1);
+    for (int row = 0; row < GridDataSet.recordCount(); ++row)
+        rows.append(GridDataSet.row(row));
+    const int at = GridDataSet.locate(QStringLiteral("CustID"), fresh.text(0, QStringLiteral("CustID")));
+    if (at >= 0)
+        rows[at] = fresh.row(0);
+    else
+        rows.append(fresh.row(0));
+    GridDataSet.assign(GridDataSet.fields(), std::move(rows));
+    return true;
 }
 
 qintptr TCustForm::receiveMessage(int msg, qintptr, qintptr lParam) {
@@ -327,7 +354,7 @@ void TCustForm::BBtnSrcCustClick() {
     search.custAddr = EdtAddress->text().trimmed();
     search.contactName = EdtContactName->text().trimmed();
     try {
-        loadCustomers(CustomerSearchSql(search));
+        loadCustomers(CustomerSearchSql(search), false);
     } catch (const DatabaseError& e) {
         ShowError(e.text());
         return;

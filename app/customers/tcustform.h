@@ -69,14 +69,21 @@ protected:
 
 private:
     void buildPanel();
-    void loadCustomers(const QString& sql);
+    // everyCustomer: the statement lists the whole table, not a search result.
+    void loadCustomers(const QString& sql, bool everyCustomer);
     void setupColumns();
     // Copies the current row into the entry fields and lists its orders on the order tab.
     void selectCurrentRow();
     // Selects the first row whose stored number equals the trimmed text; nothing when none does.
     void locateCustomer(const QString& custId);
     void refreshCustomers(const QString& custId);
+    // Re-reads one customer into a list of every customer: its row changes in place and a new one
+    // comes last, where the unordered reload would put it. False when only a reload will do (a search
+    // result is listed, or the customer is gone).
+    bool refreshOneCustomer(const QString& custId);
     bool insertQuickCustomer();
     void deleteCustomer(const QString& custId);
     QString currentTypeCode() const;
+
+    bool listsEveryCustomer_ = false;
 };

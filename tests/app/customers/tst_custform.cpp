@@ -418,7 +418,28 @@ private slots:
         QCOMPARE(tab.EdtCustName->text(), QString("新来的"));
         QCOMPARE(f.orders.listed.last(), QString("Z1"));
 
+        // A list of every customer: only the saved customer's row is read again.
+        db.dm().ExecSql("Update CustInfo set CustName = '张家新名', UnPayAmt = 3 where CustID = 'C002'");
+        const int c002 = tab.GridDataSet.locate("CustID", "C002");
+        db.dm().ExecSql("Insert into CustInfo (CustID, ContactTel) Values ('A0', '2')");
+        db.dm().setStatementLogging(true);
+        f.send(WM_REFRESHCUSTS, "C002");
+        QCOMPARE(db.dm().statementLog(), QStringList{"Select * from CustInfo where CustID = 'C002'"});
+        QCOMPARE(tab.GridDataSet.recordCount(), 6);
+        QCOMPARE(tab.CurrentRow(), c002);
+        QCOMPARE(tab.EdtCustName->text(), QString("张家新名"));
+        QCOMPARE(shown(tab, c002, "UnPayAmt"), QString("￥3.00"));
+        f.send(WM_REFRESHCUSTS, "a0");
+        QCOMPARE(tab.GridDataSet.recordCount(), 7);
+        QCOMPARE(tab.GridDataSet.text(6, "CustID"), QString("A0"));
+        QCOMPARE(tab.CurrentRow(), -1);
+        f.send(WM_REFRESHCUSTS, "A0");
+        QCOMPARE(tab.GridDataSet.recordCount(), 7);
+        QCOMPARE(tab.CurrentRow(), 6);
+        db.dm().setStatementLogging(false);
+
         const int listedBefore = f.orders.listed.size();
+        db.dm().ExecSql("Delete from CustInfo where CustID = 'A0'");
         db.dm().ExecSql("Delete from CustInfo where CustID = 'Z1'");
         f.send(WM_REFRESHCUSTS, QString());
         QCOMPARE(tab.GridDataSet.recordCount(), 5);
