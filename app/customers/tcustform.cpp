@@ -165,24 +165,29 @@ void TCustForm::ReloadCustomers() {
 
 void TCustForm::loadCustomers(const QString& sql, bool everyCustomer) {
     BusyScope busy(DBGridEh1);
-    listsEveryCustomer_ = false;
-    DataModule().OpenQuery(GridDataSet, sql);
+    DataSet loaded;
+    DataModule().OpenQuery(loaded, sql);
+    setupColumns(loaded);
+    // The grid takes the rows once, with their columns already set up.
+    QVector<DataSet::Row> rows;
+    rows.reserve(loaded.recordCount());
+    for (int row = 0; row < loaded.recordCount(); ++row)
+        rows.append(loaded.row(row));
+    GridDataSet.assign(loaded.fields(), std::move(rows));
     listsEveryCustomer_ = everyCustomer;
-    setupColumns();
 }
 
-void TCustForm::setupColumns() {
-    ApplyDisplayLabels(GridDataSet, GridIni::DisplayFile, Section);
-    HideFields(GridDataSet,
+void TCustForm::setupColumns(DataSet& customers) {
+    ApplyDisplayLabels(customers, GridIni::DisplayFile, Section);
+    HideFields(customers,
                {QStringLiteral("IsVIP"), QStringLiteral("SettleMode"), QStringLiteral("RegisterDate"),
                 QStringLiteral("DeliverFreq"), QStringLiteral("WashFreq"), QStringLiteral("LastDeliverDate"),
                 QStringLiteral("LastWashDate"), QStringLiteral("RentBucketAmt"),
                 QStringLiteral("RentBucketCount"), QStringLiteral("OweBucketCount"),
                 QStringLiteral("BucketAmt"), QStringLiteral("TicketCount"), QStringLiteral("ShipPrice")});
-    SetDictDisplay(GridDataSet, QStringLiteral("Region"), DictParam::Region);
-    SetDictDisplay(GridDataSet, QStringLiteral("CustType"), DictParam::CustType);
-    SetMoneyDisplay(GridDataSet, QStringLiteral("UnPayAmt"));
-    GridLayoutChanged();
+    SetDictDisplay(customers, QStringLiteral("Region"), DictParam::Region);
+    SetDictDisplay(customers, QStringLiteral("CustType"), DictParam::CustType);
+    SetMoneyDisplay(customers, QStringLiteral("UnPayAmt"));
 }
 
 void TCustForm::ShowCustomerCount() {

@@ -71,7 +71,8 @@ private:
     void buildPanel();
     // everyCustomer: the statement lists the whole table, not a search result.
     void loadCustomers(const QString& sql, bool everyCustomer);
-    void setupColumns();
+    // Captions, hidden columns and the display of codes and money.
+    static void setupColumns(DataSet& customers);
     // Copies the current row into the entry fields and lists its orders on the order tab.
     void selectCurrentRow();
     // Selects the first row whose stored number equals the trimmed text; nothing when none does.
