@@ -64,6 +64,19 @@ QString shown(TCustForm& tab, int row, const char* field) {
     return tab.DBGridEh1->model()->index(row, column).data().toString();
 }
 
+// The colour of the text drawn in a grid row: its most saturated pixel.
+QColor textColourOfRow(TCustForm& tab, int row) {
+    const QImage image = tab.DBGridEh1->viewport()->grab().toImage();
+    QRect rect = tab.DBGridEh1->visualRect(tab.DBGridEh1->model()->index(row, 1));
+    rect = rect.intersected(image.rect());
+    QColor strongest(Qt::white);
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (image.pixelColor(x, y).hsvSaturation() > strongest.hsvSaturation())
+                strongest = image.pixelColor(x, y);
+    return strongest;
+}
+
 void chooseType(TCustForm& tab, const QString& name) {
     tab.cmbCustType->setCurrentIndex(tab.cmbCustType->findText(name));
 }
@@ -116,6 +129,65 @@ private slots:
         QCOMPARE(tab.cmbCustType->currentText(), QString("单位"));
         QCOMPARE(f.orders.listed.last(), QString("K'9"));
         QCOMPARE(msgs->texts(), QStringList());
+    }
+
+    void debtorsAreDrawnRedAndTheOthersBlue() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        TabFixture f(db);
+        TCustForm& tab = *f.tab;
+        tab.DBGridEh1->clearFocus();
+        const QColor debtor = textColourOfRow(tab, tab.GridDataSet.locate("CustID", "D100"));
+        const QColor other = textColourOfRow(tab, tab.GridDataSet.locate("CustID", "C002"));
+        QVERIFY2(debtor.red() > 200 && debtor.green() < 80 && debtor.blue() < 80, qPrintable(debtor.name()));
+        QVERIFY2(other.blue() > 200 && other.red() < 80 && other.green() < 80, qPrintable(other.name()));
+    }
+
+    void enterMovesThroughTheEntryToSaveOrSearch() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        TabFixture f(db);
+        TCustForm& tab = *f.tab;
+        QVERIFY(QTest::qWaitForWindowActive(&f.main));
+        tab.EdtCustID->setFocus();
+        QStringList path;
+        for (int step = 0; step < 9; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            path << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(path, (QStringList{"EdtTel", "EdtCustName", "cmbCustType", "EdtAddress", "EdtContactName",
+                                    "cmbProductType", "cmbPrdtName", "ceOnePrice", "BBtnSave"}));
+        tab.BBtnSave->setEnabled(false);
+        tab.ceOnePrice->setFocus();
+        QTest::keyClick(tab.ceOnePrice, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), tab.BBtnSrcCust);
+    }
+
+    void popupOpensTheCurrentCustomerOrAnEmptyRecord() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        TabFixture f(db);
+        TCustForm& tab = *f.tab;
+        f.clickRow(tab.GridDataSet.locate("CustID", "C002"));
+        QStringList opened;
+        const auto closeDetail = [&] {
+            QTimer::singleShot(10, [&] {
+                for (QWidget* window : QApplication::topLevelWidgets())
+                    if (auto* form = qobject_cast<TCustDetailForm*>(window); form && form->isVisible()) {
+                        opened << form->Mode() + ":" + form->EdtCustID->text();
+                        form->close();
+                    }
+            });
+        };
+        closeDetail();
+        tab.PiModify->trigger();
+        closeDetail();
+        tab.PiAdd->trigger();
+        closeDetail();
+        const QPoint first = tab.DBGridEh1->visualRect(tab.DBGridEh1->model()->index(0, 0)).center();
+        QTest::mousePress(tab.DBGridEh1->viewport(), Qt::LeftButton, {}, first);
+        QTest::mouseDClick(tab.DBGridEh1->viewport(), Qt::LeftButton, {}, first);
+        QCOMPARE(opened, (QStringList{"Mod:C002", "New:", "Mod:C001"}));
     }
 
     void anEmptyListHasNoCurrentCustomer() {
