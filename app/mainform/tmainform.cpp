@@ -24,6 +24,7 @@
 #include "clock.h"
 #include "config/korvanesettings.h"
 #include "config/sysinfoform.h"
+#include "customers/tcustdetailform.h"
 #include "customers/tcustform.h"
 #include "data/databaseerror.h"
 #include "mainform/aboutform.h"
@@ -108,6 +109,7 @@ void TMainForm::createSheets() {
     tsCall->layout()->addWidget(Tabs().CallForm);
     tsOrder->layout()->addWidget(Tabs().OrderForm);
     tsCustom->layout()->addWidget(Tabs().CustForm);
+    Tabs().CustForm->InitCustomerTab();
 
     Memo1 = new QPlainTextEdit(tsTest);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -134,6 +136,7 @@ void TMainForm::connectActions() {
     connect(MiProduct, &QAction::triggered, this, [this] { ShowProductForm(this); });
     connect(MiEmployee, &QAction::triggered, this, [this] { ShowEmployeeForm(this); });
     connect(MiParam, &QAction::triggered, this, [this] { ShowParamForm(this); });
+    connect(MiNewCust, &QAction::triggered, this, [this] { ShowNewCustomer(this); });
 
     // The toolbar and the tray menu run a menu item's action even where the operator's rights leave the
     // item disabled: they emit its signal, which trigger() would not do for a disabled item.
@@ -208,8 +211,10 @@ void TMainForm::TimerShowDateTimer() {
     StatusBar1->setPanelText(TStatusPanels::TimePanel, StatusDateTimeText(Now()));
 }
 
-void TMainForm::PageControl1Change(int) {
+void TMainForm::PageControl1Change(int index) {
     PageControl1->tabBar()->update();
+    if (PageControl1->widget(index) == tsCustom)
+        Tabs().CustForm->ShowCustomerCount();
 }
 
 void TMainForm::Button1Click() {

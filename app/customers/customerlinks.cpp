@@ -1,0 +1,6 @@
+#include "customers/customerlinks.h"
+
+CustomerLinks& CustLinks() {
+    static CustomerLinks links;
+    return links;
+}
