@@ -94,6 +94,8 @@ void TAccIOForm::buildPanel() {
     fields->addWidget(ceRealAmt, 1, 3);
     fields->addWidget(MakePanelLabel(QStringLiteral("备         注："), Panel1), 1, 4);
     fields->addWidget(EdtMemo, 1, 5);
+    for (int column : {1, 3, 5})
+        fields->setColumnStretch(column, 1);
 
     BuildEditPanel(fields,
                    {{},
@@ -222,6 +224,8 @@ bool TAccIOForm::DeleteRecord() {
     DataModule().ExecSql(QStringLiteral("Update CostInfo Set IsValid = ") + YesNoText(false) +
                          QStringLiteral(" where CostID = ") + QString::number(costId));
     loadCosts();
+    // The fields go empty; no row stays chosen for changing until one is clicked.
+    SelectRow(-1);
     return true;
 }
 

@@ -160,6 +160,9 @@ private slots:
         QCOMPARE(form.GridDataSet.locate("CostID", "5"), -1);
         QCOMPARE(control<QComboBox>(form, "cmbAccName")->currentText(), QString());
         QVERIFY(!enabled(form, "cmbAccName") && enabled(form, "BBtnAdd"));
+        click(form, "BBtnModify");
+        QCOMPARE(msgs->texts().last(), QString("请先选择要修改的费用信息!"));
+        QCOMPARE(form.EditMode, short(TDataBaseForm::Browsing));
     }
 
     void cancelShowsTheCurrentRowAgain() {
