@@ -1,5 +1,6 @@
 #include "sales/settlement/unpaidsettlement.h"
 
+#include <QStringList>
 #include <cmath>
 
 #include "data/dmwater.h"
