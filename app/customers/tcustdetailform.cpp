@@ -493,8 +493,13 @@ void TCustDetailForm::BBtnSearchClick() {
         ShowInfo(QStringLiteral("请输入客户编号"));
         return;
     }
-    if (CustLinks().openSettlement)
-        CustLinks().openSettlement(this, custId, EdtName->text(), ceUnPayAmt, ceTicketCount);
+    if (!CustLinks().openSettlement)
+        return;
+    const UnpaidSettlement settled = CustLinks().openSettlement(this, custId, EdtName->text());
+    if (!settled.settled)
+        return;
+    ceUnPayAmt->setValue((Money::fromDouble(ceUnPayAmt->value()) - settled.unpaidLowered).toDouble());
+    ceTicketCount->setValue(ceTicketCount->value() - int(settled.ticketsLowered));
 }
 
 void TCustDetailForm::BBtnAddClick() {

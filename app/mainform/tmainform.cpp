@@ -33,7 +33,9 @@
 #include "mainform/tabwindows.h"
 #include "mainform/traytip.h"
 #include "resources/icons.h"
+#include "sales/taccioform.h"
 #include "sales/torderform.h"
+#include "sales/tsrcaccform.h"
 #include "ui/logon/logoncarrier.h"
 #include "ui/logon/operatorlog.h"
 #include "ui/masterdata/temployeeform.h"
@@ -137,6 +139,8 @@ void TMainForm::connectActions() {
     connect(MiEmployee, &QAction::triggered, this, [this] { ShowEmployeeForm(this); });
     connect(MiParam, &QAction::triggered, this, [this] { ShowParamForm(this); });
     connect(MiNewCust, &QAction::triggered, this, [this] { ShowNewCustomer(this); });
+    connect(MiAccIO, &QAction::triggered, this, [this] { ShowAccIOForm(this); });
+    connect(MiSrcAcc, &QAction::triggered, this, [this] { ShowSrcAccForm(this); });
 
     // The toolbar and the tray menu run a menu item's action even where the operator's rights leave the
     // item disabled: they emit its signal, which trigger() would not do for a disabled item.

@@ -207,8 +207,13 @@ private slots:
         AddCustomers(db);
         ScriptedMessagesGuard msgs;
         QString settled;
-        CustLinks().openSettlement = [&](QWidget*, const QString& custId, const QString& name,
-                                         QDoubleSpinBox*, QSpinBox*) { settled = custId + "/" + name; };
+        const auto realSettlement = CustLinks().openSettlement;
+        QVERIFY(realSettlement);
+        const auto restore = qScopeGuard([&] { CustLinks().openSettlement = realSettlement; });
+        CustLinks().openSettlement = [&](QWidget*, const QString& custId, const QString& name) {
+            settled = custId + "/" + name;
+            return UnpaidSettlement{true, Money::fromUnits(25000), 3};
+        };
         TCustDetailForm form;
         form.OpenReadOnly("C001");
         form.show();
@@ -216,8 +221,13 @@ private slots:
         QVERIFY(form.BBtnSave->isHidden());
         QVERIFY(form.BBtnCancel->isEnabled());
         QCOMPARE(form.ProductADODataSet.recordCount(), 2);
+        const double unpaid = form.ceUnPayAmt->value();
+        const int tickets = form.ceTicketCount->value();
         click(form, "BBtnSearch");
         QCOMPARE(settled, QString("C001/张家"));
+        // The window lowers its own fields by what the settlement answered.
+        QCOMPARE(form.ceUnPayAmt->value(), unpaid - 2.5);
+        QCOMPARE(form.ceTicketCount->value(), tickets - 3);
 
         TypeText(form.EdtCustID, "c002");
         leave(form.EdtCustID);

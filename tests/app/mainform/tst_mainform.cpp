@@ -361,6 +361,10 @@ private slots:
                                    << "员工信息";
         QTest::newRow("parameters") << "MiParam"
                                     << "参数信息";
+        QTest::newRow("ledger") << "MiAccIO"
+                                << "费用信息";
+        QTest::newRow("profit query") << "MiSrcAcc"
+                                      << "盈亏查询";
         QTest::newRow("about") << "MiAbout"
                                << "AboutForm";
         QTest::newRow("new customer") << "MiNewCust"
