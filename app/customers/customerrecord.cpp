@@ -4,6 +4,7 @@
 
 #include "data/databaseerror.h"
 #include "data/dmwater.h"
+#include "data/transaction.h"
 #include "data/sqltext.h"
 
 namespace {
@@ -85,17 +86,6 @@ bool CustomerExists(TDMWater& dm, const QString& custId) {
     DataSet rows;
     dm.OpenQuery(rows, QStringLiteral("Select CustID from CustInfo where CustID = ") + QuotedTrim(custId));
     return !rows.isEmpty();
-}
-
-void RunInTransaction(TDMWater& dm, const std::function<void()>& statements) {
-    dm.BeginTrans();
-    try {
-        statements();
-        dm.CommitTrans();
-    } catch (const DatabaseError&) {
-        dm.RollbackTrans();
-        throw;
-    }
 }
 
 void SaveCustomerRecord(TDMWater& dm, const CustomerRecord& record, bool isNew,

@@ -55,9 +55,6 @@ QString CustomerInsertSql(const CustomerRecord& record);
 QString PriceLineInsertSql(const QString& custId, const PriceLine& line);
 QString PriceLinesDeleteSql(const QString& custId);
 
-// Runs the statements in one transaction; any refused statement rolls all of them back and its
-// DatabaseError goes on to the caller.
-void RunInTransaction(TDMWater& dm, const std::function<void()>& statements);
 
 // True when CustInfo holds the number (compared as the database compares keys).
 bool CustomerExists(TDMWater& dm, const QString& custId);

@@ -19,6 +19,7 @@
 #include "customers/tcustdetailform.h"
 #include "data/databaseerror.h"
 #include "data/dmwater.h"
+#include "data/transaction.h"
 #include "data/sqltext.h"
 #include "mainform/tabwindows.h"
 #include "sales/torderform.h"

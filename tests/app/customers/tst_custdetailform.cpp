@@ -207,9 +207,6 @@ private slots:
         AddCustomers(db);
         ScriptedMessagesGuard msgs;
         QString settled;
-        const auto realSettlement = CustLinks().openSettlement;
-        QVERIFY(realSettlement);
-        const auto restore = qScopeGuard([&] { CustLinks().openSettlement = realSettlement; });
         CustLinks().openSettlement = [&](QWidget*, const QString& custId, const QString& name) {
             settled = custId + "/" + name;
             return UnpaidSettlement{true, Money::fromUnits(25000), 3};

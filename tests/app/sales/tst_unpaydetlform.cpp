@@ -17,15 +17,14 @@
 
 namespace {
 
-// The customer tab as far as the settlement window reaches it.
-class CustTabSpy : public TCustForm, public MessageReceiver {
+// The customer tab, noting the customers it is told to refresh.
+class CustTabSpy : public TCustForm {
 public:
     QStringList refreshed;
-    qintptr receiveMessage(int msg, qintptr, qintptr lParam) override {
-        if (msg != WM_REFRESHCUSTS)
-            return 0;
-        refreshed << MessageText::read(lParam);
-        return 1;
+    qintptr receiveMessage(int msg, qintptr wParam, qintptr lParam) override {
+        if (msg == WM_REFRESHCUSTS)
+            refreshed << MessageText::read(lParam);
+        return TCustForm::receiveMessage(msg, wParam, lParam);
     }
 };
 
