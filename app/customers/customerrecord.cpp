@@ -4,8 +4,8 @@
 
 #include "data/databaseerror.h"
 #include "data/dmwater.h"
-#include "data/transaction.h"
 #include "data/sqltext.h"
+#include "data/transaction.h"
 
 namespace {
 

@@ -55,7 +55,6 @@ QString CustomerInsertSql(const CustomerRecord& record);
 QString PriceLineInsertSql(const QString& custId, const PriceLine& line);
 QString PriceLinesDeleteSql(const QString& custId);
 
-
 // True when CustInfo holds the number (compared as the database compares keys).
 bool CustomerExists(TDMWater& dm, const QString& custId);
 

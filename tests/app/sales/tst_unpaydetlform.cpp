@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "clock.h"
+#include "customers/tcustdetailform.h"
 #include "customers/tcustform.h"
 #include "formcontrols.h"
 #include "mainform/tabwindows.h"
@@ -208,6 +209,30 @@ private slots:
                               "Update CustInfo Set UnPayAmt = UnPayAmt - 10 Where CustID = 'C01'"}));
         QCOMPARE(tab.spy.refreshed, QStringList{"C01"});
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // The customer record opens the settlement and lowers its own figures by what was settled.
+    void customerRecordSettlesThroughTheWindow() {
+        PostingFixture f;
+        const MixedOrders o = postMixedOrders(f);
+        CustTabScope tab;
+        ScriptedMessagesGuard msgs;
+        TCustDetailForm record;
+        record.OpenForEdit("C01");
+        record.show();
+        const double unpaid = record.ceUnPayAmt->value();
+        QCOMPARE(unpaid, 122.5);
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<TUnPayDetlForm*>(QApplication::activeModalWidget());
+            QVERIFY(form);
+            selectOrders(*form, {o.water, o.cups});
+            msgs->answers = {true};
+            click(*form, "BBtnCash");
+        });
+        click(record, "BBtnSearch");
+        QCOMPARE(record.ceUnPayAmt->value(), unpaid - 47.5);
+        QCOMPARE(f.customer("UnPayAmt"), QString("75"));
+        QCOMPARE(tab.spy.refreshed, QStringList{"C01"});
     }
 
     void ticketsMayTakeTheBalanceBelowZero() {
