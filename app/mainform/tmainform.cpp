@@ -24,6 +24,7 @@
 #include "clock.h"
 #include "config/korvanesettings.h"
 #include "config/sysinfoform.h"
+#include "customers/tcustdetailform.h"
 #include "customers/tcustform.h"
 #include "data/databaseerror.h"
 #include "mainform/aboutform.h"
@@ -32,10 +33,11 @@
 #include "mainform/tabwindows.h"
 #include "mainform/traytip.h"
 #include "resources/icons.h"
-#include "sales/detail/orderlinks.h"
+#include "sales/taccioform.h"
 #include "sales/tbuydetailform.h"
 #include "sales/torderdetailform.h"
 #include "sales/torderform.h"
+#include "sales/tsrcaccform.h"
 #include "ui/logon/logoncarrier.h"
 #include "ui/logon/operatorlog.h"
 #include "ui/masterdata/temployeeform.h"
@@ -111,6 +113,7 @@ void TMainForm::createSheets() {
     tsCall->layout()->addWidget(Tabs().CallForm);
     tsOrder->layout()->addWidget(Tabs().OrderForm);
     tsCustom->layout()->addWidget(Tabs().CustForm);
+    Tabs().CustForm->InitCustomerTab();
 
     Memo1 = new QPlainTextEdit(tsTest);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -139,6 +142,9 @@ void TMainForm::connectActions() {
     connect(MiProduct, &QAction::triggered, this, [this] { ShowProductForm(this); });
     connect(MiEmployee, &QAction::triggered, this, [this] { ShowEmployeeForm(this); });
     connect(MiParam, &QAction::triggered, this, [this] { ShowParamForm(this); });
+    connect(MiNewCust, &QAction::triggered, this, [this] { ShowNewCustomer(this); });
+    connect(MiAccIO, &QAction::triggered, this, [this] { ShowAccIOForm(this); });
+    connect(MiSrcAcc, &QAction::triggered, this, [this] { ShowSrcAccForm(this); });
 
     // The toolbar and the tray menu run a menu item's action even where the operator's rights leave the
     // item disabled: they emit its signal, which trigger() would not do for a disabled item.
@@ -213,8 +219,10 @@ void TMainForm::TimerShowDateTimer() {
     StatusBar1->setPanelText(TStatusPanels::TimePanel, StatusDateTimeText(Now()));
 }
 
-void TMainForm::PageControl1Change(int) {
+void TMainForm::PageControl1Change(int index) {
     PageControl1->tabBar()->update();
+    if (PageControl1->widget(index) == tsCustom)
+        Tabs().CustForm->ShowCustomerCount();
 }
 
 void TMainForm::Button1Click() {
@@ -301,17 +309,17 @@ void TMainForm::writeExitEntry() {
 }
 
 void TMainForm::MiSendWaterClick() {
-    if (CurrentCustomerKind() == QLatin1String("S")) {
+    if (Tabs().CustForm->CurrentCustomerKind() == QLatin1String("S")) {
         ShowInfo(QStringLiteral("客户类型为供应商,不能送水!"));
         return;
     }
-    ShowNewOrder(CurrentCustomerID(), this);
+    ShowNewOrder(Tabs().CustForm->CurrentCustomerID(), this);
 }
 
 void TMainForm::MiBuyClick() {
-    if (CurrentCustomerKind() == QLatin1String("C")) {
+    if (Tabs().CustForm->CurrentCustomerKind() == QLatin1String("C")) {
         ShowInfo(QStringLiteral("客户类型非供应商,不能进货!"));
         return;
     }
-    ShowNewPurchase(CurrentCustomerID(), this);
+    ShowNewPurchase(Tabs().CustForm->CurrentCustomerID(), this);
 }

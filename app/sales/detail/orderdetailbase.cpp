@@ -15,6 +15,7 @@
 #include "appstate.h"
 #include "clock.h"
 #include "config/dictionaries.h"
+#include "customers/tcustdetailform.h"
 #include "data/databaseerror.h"
 #include "data/dataset.h"
 #include "messages.h"
@@ -314,7 +315,7 @@ void TOrderDetailBase::sbCustRefClick() {
 
 void TOrderDetailBase::BBtnCustInfoClick() {
     if (!EdtCustID->text().trimmed().isEmpty())
-        ShowCustomerRecord(this, EdtCustID->text().trimmed());
+        ShowCustomerReadOnly(EdtCustID->text().trimmed(), this);
 }
 
 void TOrderDetailBase::BBtnClearUnPayClick() {

@@ -14,19 +14,3 @@ QString PickCustomer(QWidget* parent, const QString& pickMode) {
     }
     return OrderWindowLinks().pickCustomer(parent, pickMode);
 }
-
-void ShowCustomerRecord(QWidget* parent, const QString& custId) {
-    if (!OrderWindowLinks().showCustomer) {
-        ShowInfo(QStringLiteral("客户信息窗口尚未安装!"));
-        return;
-    }
-    OrderWindowLinks().showCustomer(parent, custId);
-}
-
-QString CurrentCustomerKind() {
-    return OrderWindowLinks().currentCustomerKind ? OrderWindowLinks().currentCustomerKind() : QString();
-}
-
-QString CurrentCustomerID() {
-    return OrderWindowLinks().currentCustomerID ? OrderWindowLinks().currentCustomerID() : QString();
-}

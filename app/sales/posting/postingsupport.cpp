@@ -9,6 +9,7 @@
 #include "data/dataset.h"
 #include "data/dmwater.h"
 #include "data/sqltext.h"
+#include "data/transaction.h"
 #include "ui/messageservice.h"
 
 namespace posting {
@@ -17,14 +18,6 @@ namespace {
 
 QString lastFailure;
 QStringList deferredNotices;
-
-void RollBackQuietly(TDMWater& dm) {
-    try {
-        dm.RollbackTrans();
-    } catch (const DatabaseError&) {
-        // The connection is gone; the engine discards the open transaction with it.
-    }
-}
 
 // A message box runs its own event loop, which could start statements on the connection while the
 // posting's transaction is open; notices wait until it has ended.
@@ -35,23 +28,18 @@ void ShowDeferredNotices() {
 }
 
 bool RunStatements(const std::function<void()>& statements) {
-    TDMWater& dm = DataModule();
     lastFailure.clear();
     try {
-        dm.BeginTrans();
-        statements();
-        dm.CommitTrans();
+        RunInTransaction(DataModule(), statements);
         return true;
     } catch (const DatabaseError& e) {
         lastFailure = e.text();
     } catch (const PostingRejected& e) {
         lastFailure = QString::fromStdString(e.what());
     } catch (...) {
-        RollBackQuietly(dm);
         deferredNotices.clear();
         throw;
     }
-    RollBackQuietly(dm);
     return false;
 }
 

@@ -10,10 +10,11 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "customers/tcustform.h"
 #include "detailfixture.h"
 #include "formcontrols.h"
+#include "mainform/tabwindows.h"
 #include "mainform/tmainform.h"
-#include "sales/detail/orderlinks.h"
 #include "sales/posting/orderposting.h"
 #include "sales/tbuydetailform.h"
 #include "sales/torderdetailform.h"
@@ -34,7 +35,6 @@ OrderEntry StoredPurchase() {
 class TestBuyDetailForm : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { OrderWindowLinks() = OrderLinks(); }
 
     void newWaterPurchase() {
         DetailFixture f;
@@ -158,15 +158,18 @@ private slots:
         DetailFixture f;
         ScriptedMessagesGuard msgs;
         TMainForm main;
-        QString kind = "S";
-        OrderWindowLinks().currentCustomerKind = [&] { return kind; };
-        OrderWindowLinks().currentCustomerID = [] { return QString("S01"); };
+        // The customer tab lists C01 and S01 and has the first selected.
+        TCustForm& tab = *Tabs().CustForm;
+        const auto select = [&tab](const char* custId) {
+            tab.SelectRow(tab.GridDataSet.locate("CustID", custId));
+        };
+        select("S01");
         emit main.MiSendWater->triggered(false);
-        kind = "C";
+        select("C01");
         emit main.MiBuy->triggered(false);
         QCOMPARE(msgs->texts(), QStringList({"客户类型为供应商,不能送水!", "客户类型非供应商,不能进货!"}));
 
-        kind = "S";
+        select("S01");
         QString opened;
         QTimer::singleShot(0, [&] {
             if (auto* form = qobject_cast<TOrderDetailBase*>(QApplication::activeModalWidget())) {
@@ -177,8 +180,8 @@ private slots:
         emit main.MiBuy->triggered(false);
         QCOMPARE(opened, QString("进货明细/S01"));
 
-        kind.clear();
-        OrderWindowLinks().currentCustomerID = [] { return QString(); };
+        f.db.dm().ExecSql("Delete from CustInfo");
+        tab.ReloadCustomers();
         QTimer::singleShot(0, [&] {
             if (auto* form = qobject_cast<TOrderDetailBase*>(QApplication::activeModalWidget())) {
                 opened = form->windowTitle() + '/' + form->EdtCustID->text();

@@ -6,9 +6,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
+#include "customers/tcustdetailform.h"
 #include "detailfixture.h"
 #include "formcontrols.h"
 #include "sales/detail/orderlinks.h"
@@ -434,23 +436,29 @@ private slots:
         form.show();
         OrderWindowLinks() = OrderLinks();
         form.sbCustRef->click();
-        TypeText(form.EdtCustID, "C01");
-        click(form, "BBtnCustInfo");
-        QCOMPARE(msgs->texts(), QStringList({"客户查询窗口尚未安装!", "客户信息窗口尚未安装!"}));
+        QCOMPARE(msgs->texts(), QStringList({"客户查询窗口尚未安装!"}));
 
-        QString pickMode, shown;
+        QString pickMode;
         OrderWindowLinks().pickCustomer = [&](QWidget*, const QString& mode) {
             pickMode = mode;
             return QString("C01");
         };
-        OrderWindowLinks().showCustomer = [&](QWidget*, const QString& custId) { shown = custId; };
-        form.EdtCustID->clear();
         form.sbCustRef->click();
-        QCOMPARE(pickMode, QString("1"));
-        QCOMPARE(Text(form, "EdtCustName"), QString("张三"));
-        click(form, "BBtnCustInfo");
-        QCOMPARE(shown, QString("C01"));
         OrderWindowLinks() = OrderLinks();
+        QCOMPARE(pickMode, QString("1"));
+        QCOMPARE(Text(form, "EdtCustID"), QString("C01"));
+        QCOMPARE(Text(form, "EdtCustName"), QString("张三"));
+
+        // The customer record opens for viewing only.
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto* record = qobject_cast<TCustDetailForm*>(QApplication::activeModalWidget())) {
+                shown = record->EdtCustID->text() + '/' + record->Mode();
+                record->close();
+            }
+        });
+        click(form, "BBtnCustInfo");
+        QCOMPARE(shown, QString("C01/Src"));
     }
 };
 
