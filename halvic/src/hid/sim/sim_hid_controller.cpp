@@ -61,11 +61,21 @@ private:
 };
 }  // namespace
 
-SimHidController::SimHidController(std::string socketPath)
-    : socketPath_(std::move(socketPath)), watch_(std::make_unique<simwire::LineClient>(socketPath_)) {
-    if (watch_->request("WATCH", kAnswerWait) != "OK") {
-        watch_.reset();
+SimHidController::SimHidController(std::string socketPath) : socketPath_(std::move(socketPath)) {
+    rewatch();
+}
+
+// A restarted simulator is watched on a new connection.
+bool SimHidController::rewatch() {
+    if (watch_) {
+        return true;
     }
+    auto watch = std::make_unique<simwire::LineClient>(socketPath_);
+    if (watch->request("WATCH", kAnswerWait) != "OK") {
+        return false;
+    }
+    watch_ = std::move(watch);
+    return true;
 }
 
 std::vector<HidDeviceInfo> SimHidController::enumerate() {
