@@ -109,6 +109,8 @@ std::optional<BoxReply> SimBox::handle(const BoxRequest& request, Clock::time_po
         return std::nullopt;
     }
     BoxReply reply = answer(request, now, switched);
+    // What the host's own request changed is no news to it.
+    lastStatus_ = status(now);
     if (garbled_) {
         reply[0] ^= 0x40;
     }
@@ -157,11 +159,15 @@ BoxReply SimBox::answer(const BoxRequest& request, Clock::time_point now, bool& 
     return reply;
 }
 
+SimBox::Status SimBox::status(Clock::time_point now) const {
+    return {(lineOffHook_ || relayOffHook_) ? kLevelOffHook : kLevelOnHook, statusFlags(now)};
+}
+
 BoxReply SimBox::statusReport(Clock::time_point now) {
+    lastStatus_ = status(now);
     BoxReply reply{static_cast<uint8_t>(7 | kReplyFlag), kAck};
-    reply[6] = (lineOffHook_ || relayOffHook_) ? kLevelOffHook : kLevelOnHook;
-    reply[7] = statusFlags(now);
-    lastStatus_ = std::make_pair(reply[6], reply[7]);
+    reply[6] = lastStatus_->first;
+    reply[7] = lastStatus_->second;
     return reply;
 }
 
@@ -183,11 +189,10 @@ void SimBox::noticeStatus(Clock::time_point now) {
         return;
     }
     advance(now);
-    const auto before = lastStatus_;
-    const BoxReply report = statusReport(now);
-    if (before && *before != lastStatus_) {
-        queueInput(report, now);
+    if (lastStatus_ && *lastStatus_ != status(now)) {
+        queueInput(statusReport(now), now);
     }
+    lastStatus_ = status(now);
 }
 
 // Answers from the offset the host asks for. The request carries only its low five bits: when they match the

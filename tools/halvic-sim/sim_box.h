@@ -6,6 +6,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace halvic::sim {
@@ -66,7 +67,8 @@ public:
     // HID path: a reply or status report becomes readable once the delay for its code has passed.
     void queueInput(const BoxReply& report, Clock::time_point now);
     std::optional<BoxReply> takeInput(Clock::time_point now);
-    // HID path: sends a status report when line level or flags changed since the host last heard them.
+    // HID path: sends a status report when line level or flags changed, other than by the host's own
+    // requests, since the host last heard them.
     void noticeStatus(Clock::time_point now);
 
 private:
@@ -78,6 +80,7 @@ private:
         std::string number;
         NumberForm form;
     };
+    using Status = std::pair<uint8_t, uint8_t>;  // line level, flags
     struct InputReport {
         Clock::time_point due;
         BoxReply report;
@@ -86,6 +89,7 @@ private:
     void advance(Clock::time_point now);
     bool ringing(Clock::time_point now) const;
     uint8_t statusFlags(Clock::time_point now) const;
+    Status status(Clock::time_point now) const;
     BoxReply statusReport(Clock::time_point now);
     BoxReply answer(const BoxRequest& request, Clock::time_point now, bool& switched);
     BoxReply callerIdBlock(uint8_t offsetAndCount);
@@ -103,7 +107,7 @@ private:
     std::optional<uint8_t> failCode_;
     std::chrono::milliseconds delay_{0};
     std::optional<uint8_t> delayCode_;
-    std::optional<std::pair<uint8_t, uint8_t>> lastStatus_;  // line level and flags last reported
+    std::optional<Status> lastStatus_;  // as the host last heard it
     std::vector<Ring> rings_;
     std::vector<Delivery> deliveries_;
     std::vector<uint8_t> callerId_;
