@@ -9,7 +9,8 @@
 
 namespace {
 using namespace std::chrono_literals;
-constexpr auto kAnswerWait = 1000ms;
+// Longer than a request's 2000 ms, so that a box answering late is answered late, not failed.
+constexpr auto kAnswerWait = 3000ms;
 constexpr int32_t kLastIndex = 20;
 constexpr size_t kTransmitSize = 8;
 constexpr size_t kReplySize = 8;

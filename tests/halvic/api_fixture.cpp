@@ -12,10 +12,16 @@ using namespace std::chrono_literals;
 
 std::mutex announcementsLock;
 std::vector<Announcement> heard;
+std::function<void(int32_t)> handler;
 
 void HALVIC_CALL onTelNumber(int32_t port) {
-    std::lock_guard<std::mutex> lock(announcementsLock);
-    heard.push_back({port, std::this_thread::get_id(), std::chrono::steady_clock::now()});
+    {
+        std::lock_guard<std::mutex> lock(announcementsLock);
+        heard.push_back({port, std::this_thread::get_id(), std::chrono::steady_clock::now()});
+    }
+    if (handler) {
+        handler(port);
+    }
 }
 }  // namespace
 
@@ -37,9 +43,10 @@ HalvicLibrary& HalvicApiTest::lib() {
 void HalvicApiTest::SetUp() {
     ASSERT_TRUE(sim().running());
     ASSERT_TRUE(lib().loaded());
-    ASSERT_EQ(sim().ask("RESET"), "");
-    // Ezdll boxes leave at the next 5-second rescan.
-    ASSERT_TRUE(pumpUntil([] { return lib().DevCount_Tel() == 0; }, 20s));
+    reset();
+    if (HasFatalFailure()) {
+        return;
+    }
     lib().Setup_Tel(onTelNumber, 0);
     std::lock_guard<std::mutex> lock(announcementsLock);
     heard.clear();
@@ -49,6 +56,17 @@ void HalvicApiTest::TearDown() {
     if (lib().loaded()) {
         lib().Setup_Tel(nullptr, 0);
     }
+    handler = nullptr;
+}
+
+void HalvicApiTest::onAnnouncement(std::function<void(int32_t)> handle) {
+    handler = std::move(handle);
+}
+
+void HalvicApiTest::reset() {
+    ASSERT_EQ(sim().ask("RESET"), "");
+    // Ezdll boxes leave at the next 5-second rescan.
+    ASSERT_TRUE(pumpUntil([] { return lib().DevCount_Tel() == 0; }, 20s));
 }
 
 bool HalvicApiTest::pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
@@ -74,6 +92,8 @@ int HalvicApiTest::attach(const std::string& kind) {
     const int id = std::atoi(sim().ask("ATTACH " + kind).c_str());
     EXPECT_GT(id, 0);
     EXPECT_TRUE(pumpUntil([before] { return lib().DevCount_Tel() == before + 1; }, 20s));
+    // Start-up ends with a ring-seen request; rings before it are not tracked.
+    EXPECT_TRUE(pumpUntil([id] { return countRequests(id, "05 00 00 00") > 0; }, 20s));
     return id;
 }
 

@@ -26,6 +26,8 @@ public:
     static SimProcess& sim();
     static HalvicLibrary& lib();
     static std::vector<Announcement> announcements();
+    // Runs inside the call-back after it was recorded, as a host's own handling would.
+    static void onAnnouncement(std::function<void(int32_t)> handler);
 
 protected:
     void SetUp() override;
@@ -35,8 +37,11 @@ protected:
     static bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
     static void pumpFor(std::chrono::milliseconds duration);
 
-    // Attaches a box and waits until the library lists it; returns the simulator's box id.
+    // Attaches a box and waits until the library lists it and its reader has started it up; returns the
+    // simulator's box id.
     int attach(const std::string& kind);
+    // Removes every box and waits until the library lists none.
+    void reset();
     std::string takeNumber(int port);
     static size_t countRequests(int box, const std::string& request);
 

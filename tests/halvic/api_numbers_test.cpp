@@ -1,5 +1,6 @@
 // Caller numbers: announcement every 100 ms, taking them whole or digit by digit, DTMF collection.
 #include <algorithm>
+#include <optional>
 
 #include "api_fixture.h"
 
@@ -36,6 +37,24 @@ TEST_F(HalvicApiTest, ReadyNumberIsAnnouncedEvery100MsUntilTaken) {
     EXPECT_EQ(forPort(1).size(), afterTaking);
 }
 
+// Announcements of ports 1 and 2 split into dispatch passes: a pass runs its call-backs back to back, passes
+// are 100 ms apart.
+std::vector<std::vector<int32_t>> passesOfPorts12(const std::vector<Announcement>& heard) {
+    std::vector<std::vector<int32_t>> passes;
+    std::optional<std::chrono::steady_clock::time_point> last;
+    for (const Announcement& a : heard) {
+        if (a.port != 1 && a.port != 2) {
+            continue;
+        }
+        if (!last || a.at - *last > 40ms) {
+            passes.emplace_back();
+        }
+        passes.back().push_back(a.port);
+        last = a.at;
+    }
+    return passes;
+}
+
 TEST_F(HalvicApiTest, TwoReadyPortsAreAnnouncedInPortOrder) {
     const int first = attach("ez");
     const int second = attach("ez");
@@ -43,12 +62,14 @@ TEST_F(HalvicApiTest, TwoReadyPortsAreAnnouncedInPortOrder) {
     sim().ask("DATA " + std::to_string(first) + " 11");
     ASSERT_TRUE(pumpUntil([] { return lib().Check_State(1) == 255 && lib().Check_State(2) == 255; }, 20s));
     pumpFor(300ms);
-    const auto heard = announcements();
-    // Once both are ready, one pass announces port 1 and then port 2.
-    const auto pair = std::adjacent_find(
-        heard.begin(), heard.end(),
-        [](const Announcement& a, const Announcement& b) { return a.port == 1 && b.port == 2; });
-    EXPECT_NE(pair, heard.end());
+    size_t bothReady = 0;
+    for (const auto& pass : passesOfPorts12(announcements())) {
+        if (std::count(pass.begin(), pass.end(), 1) > 0 && std::count(pass.begin(), pass.end(), 2) > 0) {
+            ++bothReady;
+            EXPECT_EQ(pass, (std::vector<int32_t>{1, 2}));
+        }
+    }
+    EXPECT_GE(bothReady, 2u);
     EXPECT_EQ(takeNumber(1), "11");
     EXPECT_EQ(takeNumber(2), "22");
 }

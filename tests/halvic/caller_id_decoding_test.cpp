@@ -40,15 +40,17 @@ TEST(CallerIdDecoding, MessageLayouts) {
     single8.insert(single8.end(), date.begin(), date.end());
 
     const std::vector<DecodeCase> cases{
-        {"single format, byte 1 = 0x12: positions 10 to 19", withDigits(single18, "13800138000XX"), 0,
+        {"single format, byte 1 = 0x12: positions 10 to 19", withDigits(single18, "13800138000XX"), 23,
          "1380013800" /* ten positions */},
+        {"single format read only up to position 14", withDigits(single18, "13800138000XX"), 15, "13800"},
         {"multiple format: date then number", mdmf, 25, "12345"},
         {"multiple format walk ends at the counted extent", mdmf, 12, ""},
-        {"single format shorter than a number", withDigits(single8, "1"), 0, ""},
+        {"single format shorter than a number", withDigits(single8, "1"), 11, ""},
         {"number bytes render their low four bits",
          {0x04, 0x0A, 0, 0, 0, 0, 0, 0, 0, 0, 0x3A, 0x2B},
-         0,
+         12,
          "1011"},
+        {"multiple format number cut where the read ended", mdmf, 17, "123"},
         {"parameter 0x02 with length 0 carries nothing", {0x80, 4, 0x02, 0, 0x07, 0}, 6, ""},
         {"unknown message type", withDigits({0x82, 0x12}, "1234567890"), 12, ""},
     };
@@ -64,7 +66,8 @@ TEST(CallerIdDecoding, NothingIsReadPastTheBuffer) {
     single[0] = 0x04;
     single[1] = 0xFF;
     // Positions 10 to 255: the last position the length byte names lies outside and is left out.
-    EXPECT_EQ(decodeCallerId(single, 0), std::string(246, '7'));
+    EXPECT_EQ(decodeCallerId(single, 100000), std::string(246, '7'));
+    EXPECT_EQ(decodeCallerId(single, -5), "");
 
     CidBuffer multiple{};
     multiple[0] = 0x80;
@@ -102,6 +105,54 @@ TEST(CallerIdBlocks, NumbersOfEveryLengthComeThroughTheBox) {
             EXPECT_EQ(decodeCallerId(read.buffer, read.length), number);
         }
     }
+}
+
+TEST(CallerIdBlocks, OnlyTheBlocksThatWereReadAreDecoded) {
+    struct Case {
+        const char* name;
+        std::string number;
+        sim::NumberForm form;
+        int answeredBlocks;  // -1: the box answers every block
+        std::string decoded;
+    };
+    const std::string sixty = "138001380001234567890123456789012345678901234567890123456789";
+    const std::vector<Case> cases{
+        // 71 bytes, of which ten blocks reach 59: the number stops at position 58, without zeros after it.
+        {"single format longer than ten blocks", sixty, sim::NumberForm::Single, -1, sixty.substr(0, 49)},
+        {"single format, box silent after three blocks", "13800138000123456789", sim::NumberForm::Single, 3,
+         "1380013"},
+        {"multiple format, box silent after three blocks", "13800138000123456789", sim::NumberForm::Multiple,
+         3, "138"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::SimBox box(1, sim::BoxKind::Ez);
+        box.deliver(c.number, c.form);
+        if (c.answeredBlocks >= 0) {
+            box.failAfter(c.answeredBlocks);
+        }
+        const CallerIdBlocks read = readFromBox(box);
+        EXPECT_EQ(decodeCallerId(read.buffer, read.length), c.decoded);
+    }
+}
+
+TEST(CallerIdBlocks, BoxAnswersFromTheOffsetAsked) {
+    sim::SimBox box(1, sim::BoxKind::Ez);
+    box.deliver("13800138000", sim::NumberForm::Single);
+    bool switched = false;
+    const auto first =
+        box.handle(makeRequest(cmd::kCallerId, packOffsetCount(0, 6)), sim::Clock::now(), switched);
+    ASSERT_TRUE(first);
+    // Asking again from the start, not from where the box stopped, gives the first block again.
+    const auto again =
+        box.handle(makeRequest(cmd::kCallerId, packOffsetCount(0, 6)), sim::Clock::now(), switched);
+    EXPECT_EQ(again, first);
+    const auto skipped =
+        box.handle(makeRequest(cmd::kCallerId, packOffsetCount(3, 6)), sim::Clock::now(), switched);
+    ASSERT_TRUE(skipped);
+    // Message bytes 3 to 8 are the date "12121200" from its second character on.
+    EXPECT_EQ(std::string(skipped->begin() + 2, skipped->end()), "212120");
+    EXPECT_EQ((*skipped)[1], 9);
 }
 
 TEST(CallerIdBlocks, RequestsCarryOffsetAndCountField) {

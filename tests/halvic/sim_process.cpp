@@ -17,38 +17,53 @@ namespace {
 using namespace std::chrono_literals;
 }
 
-SimProcess::SimProcess(const std::string& simulatorPath) {
+SimProcess::SimProcess(const std::string& simulatorPath) : simulatorPath_(simulatorPath) {
     std::string pattern = (std::filesystem::temp_directory_path() / "halvic-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         return;
     }
     folder_ = pattern;
     socketPath_ = folder_ + "/sim.sock";
+    start();
+}
+
+SimProcess::~SimProcess() {
+    stop();
+    if (!folder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+}
+
+bool SimProcess::restart() {
+    stop();
+    return start();
+}
+
+bool SimProcess::start() {
     pid_ = ::fork();
     if (pid_ == 0) {
         ::setenv("HALVIC_SIM", socketPath_.c_str(), 1);
-        ::execl(simulatorPath.c_str(), simulatorPath.c_str(), "serve", static_cast<char*>(nullptr));
+        ::execl(simulatorPath_.c_str(), simulatorPath_.c_str(), "serve", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (std::chrono::steady_clock::now() < deadline) {
         simwire::LineClient probe(socketPath_);
         if (probe.connected()) {
-            return;
+            return true;
         }
         std::this_thread::sleep_for(20ms);
     }
+    return false;
 }
 
-SimProcess::~SimProcess() {
+void SimProcess::stop() {
     if (pid_ > 0) {
         ::kill(pid_, SIGTERM);
         int status = 0;
         ::waitpid(pid_, &status, 0);
-    }
-    if (!folder_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+        pid_ = -1;
     }
 }
 

@@ -17,6 +17,8 @@ public:
     SimProcess& operator=(const SimProcess&) = delete;
 
     const std::string& socketPath() const { return socketPath_; }
+    // Ends the simulator and starts a fresh one on the same socket, as an operator restarting it would.
+    bool restart();
     bool running() const { return pid_ > 0; }
 
     // Sends one request; the text after "OK", or "ERR ..." when the simulator refused it.
@@ -24,6 +26,10 @@ public:
     std::vector<std::string> requests(int box);
 
 private:
+    bool start();
+    void stop();
+
+    std::string simulatorPath_;
     std::string folder_;
     std::string socketPath_;
     pid_t pid_ = -1;

@@ -29,7 +29,8 @@ const char kUsage[] =
     "  requests ID                      the requests the box received, one per line, hex\n"
     "  mute ID on|off                   the box stops (or resumes) answering\n"
     "  garble ID on|off                 the box answers with wrong reply codes\n"
-    "  failafter ID N                   the box stops answering after N more requests\n"
+    "  failafter ID N [CODE]            the box stops answering after N more requests (of command CODE)\n"
+    "  delay ID MS [CODE]               the box answers (command CODE) MS milliseconds late\n"
     "  drain ID on|off                  the box keeps reporting old caller-ID data (flag 0x02)\n"
     "  list                             the boxes: id, kind and Ezdll index\n";
 

@@ -18,6 +18,7 @@ constexpr uint8_t kLevelOffHook = 0x64;
 constexpr uint8_t kHookRelay = 0x10;
 constexpr size_t kFirstBlockData = 5;
 constexpr size_t kBlockData = 6;
+constexpr size_t kOffsetSpan = 32;  // the request carries five bits of the offset
 constexpr size_t kMostDtmfPerReply = 6;
 constexpr size_t kMostDtmfCounted = 31;
 constexpr auto kCallRing = 1000ms;
@@ -46,11 +47,11 @@ void SimBox::deliver(const std::string& number, NumberForm form) {
     switch (form) {
         case NumberForm::Single:
             callerId_ = singleDataMessage(number);
-            callerIdCursor_ = 0;
+            callerIdNext_ = 0;
             break;
         case NumberForm::Multiple:
             callerId_ = multipleDataMessage(number);
-            callerIdCursor_ = 0;
+            callerIdNext_ = 0;
             break;
         case NumberForm::Dtmf:
             dtmf_ += number;
@@ -97,15 +98,19 @@ uint8_t SimBox::statusFlags(Clock::time_point now) const {
 std::optional<BoxReply> SimBox::handle(const BoxRequest& request, Clock::time_point now, bool& switched) {
     requests_.push_back(simwire::toHex(request.data(), request.size()));
     advance(now);
-    if (answersLeft_ == 0) {
-        muted_ = true;
-    } else if (answersLeft_ > 0) {
-        --answersLeft_;
+    if (!failCode_ || *failCode_ == request[0]) {
+        if (answersLeft_ == 0) {
+            muted_ = true;
+        } else if (answersLeft_ > 0) {
+            --answersLeft_;
+        }
     }
     if (muted_) {
         return std::nullopt;
     }
     BoxReply reply = answer(request, now, switched);
+    // What the host's own request changed is no news to it.
+    lastStatus_ = status(now);
     if (garbled_) {
         reply[0] ^= 0x40;
     }
@@ -117,7 +122,7 @@ BoxReply SimBox::answer(const BoxRequest& request, Clock::time_point now, bool& 
     BoxReply reply{static_cast<uint8_t>(code | kReplyFlag)};
     switch (code) {
         case 1:
-            return callerIdBlock();
+            return callerIdBlock(request[1]);
         case 2:
             return dtmfBlock(request[1] >> 3);
         case 3:
@@ -133,10 +138,7 @@ BoxReply SimBox::answer(const BoxRequest& request, Clock::time_point now, bool& 
             break;
         }
         case 7:
-            reply[1] = kAck;
-            reply[6] = (lineOffHook_ || relayOffHook_) ? kLevelOffHook : kLevelOnHook;
-            reply[7] = statusFlags(now);
-            break;
+            return statusReport(now);
         case 8:
             // Version 01.07, made 2026-12-12; version bytes and the year come inverted.
             reply[1] = static_cast<uint8_t>(~0x01);
@@ -157,14 +159,55 @@ BoxReply SimBox::answer(const BoxRequest& request, Clock::time_point now, bool& 
     return reply;
 }
 
-BoxReply SimBox::callerIdBlock() {
+SimBox::Status SimBox::status(Clock::time_point now) const {
+    return {(lineOffHook_ || relayOffHook_) ? kLevelOffHook : kLevelOnHook, statusFlags(now)};
+}
+
+BoxReply SimBox::statusReport(Clock::time_point now) {
+    lastStatus_ = status(now);
+    BoxReply reply{static_cast<uint8_t>(7 | kReplyFlag), kAck};
+    reply[6] = lastStatus_->first;
+    reply[7] = lastStatus_->second;
+    return reply;
+}
+
+void SimBox::queueInput(const BoxReply& report, Clock::time_point now) {
+    inputReports_.push_back({now + delayFor(static_cast<uint8_t>(report[0] & ~kReplyFlag)), report});
+}
+
+std::optional<BoxReply> SimBox::takeInput(Clock::time_point now) {
+    if (inputReports_.empty() || inputReports_.front().due > now) {
+        return std::nullopt;
+    }
+    const BoxReply report = inputReports_.front().report;
+    inputReports_.pop_front();
+    return report;
+}
+
+void SimBox::noticeStatus(Clock::time_point now) {
+    if (kind_ != BoxKind::Hid || muted_) {
+        return;
+    }
+    advance(now);
+    if (lastStatus_ && *lastStatus_ != status(now)) {
+        queueInput(statusReport(now), now);
+    }
+    lastStatus_ = status(now);
+}
+
+// Answers from the offset the host asks for. The request carries only its low five bits: when they match the
+// offset the last block announced, that is the one meant, which is how messages past 32 bytes are reached.
+BoxReply SimBox::callerIdBlock(uint8_t offsetAndCount) {
     BoxReply reply{static_cast<uint8_t>(1 | kReplyFlag)};
     if (callerId_.empty()) {
         reply[1] = kNoData;
         return reply;
     }
     const size_t total = callerId_.size();
-    const size_t start = callerIdCursor_;
+    size_t start = offsetAndCount >> 3;
+    if (start == callerIdNext_ % kOffsetSpan) {
+        start = callerIdNext_;
+    }
     size_t from = 2;
     size_t size = kBlockData;
     if (start == 0) {
@@ -175,11 +218,11 @@ BoxReply SimBox::callerIdBlock() {
     for (size_t i = 0; i < size && start + i < total; ++i) {
         reply[from + i] = callerId_[start + i];
     }
-    callerIdCursor_ = std::min(start + size, total);
-    reply[1] = static_cast<uint8_t>(callerIdCursor_);
-    if (callerIdCursor_ >= total) {
+    callerIdNext_ = std::min(start + size, total);
+    reply[1] = static_cast<uint8_t>(callerIdNext_);
+    if (callerIdNext_ >= total) {
         callerId_.clear();
-        callerIdCursor_ = 0;
+        callerIdNext_ = 0;
     }
     return reply;
 }

@@ -6,6 +6,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace halvic::sim {
@@ -47,11 +48,28 @@ public:
     void setGarbled(bool garbled) { garbled_ = garbled; }
     // A box stuck reporting old caller-ID data (status flag 0x02) that it never hands out.
     void setDraining(bool draining) { draining_ = draining; }
-    void failAfter(int reports) { answersLeft_ = reports; }
+    // Stops answering after `requests` more requests; counting only those of `code` when one is given.
+    void failAfter(int requests, std::optional<uint8_t> code = std::nullopt) {
+        answersLeft_ = requests;
+        failCode_ = code;
+    }
+    // Replies (to command `code` only, when one is given) come this much later.
+    void setDelay(std::chrono::milliseconds delay, std::optional<uint8_t> code = std::nullopt) {
+        delay_ = delay;
+        delayCode_ = code;
+    }
+    std::chrono::milliseconds delayFor(uint8_t code) const {
+        return !delayCode_ || *delayCode_ == code ? delay_ : std::chrono::milliseconds(0);
+    }
 
     const std::vector<std::string>& requests() const { return requests_; }
-    // Input reports waiting to be read on the HID path.
-    std::deque<BoxReply>& inputReports() { return inputReports_; }
+
+    // HID path: a reply or status report becomes readable once the delay for its code has passed.
+    void queueInput(const BoxReply& report, Clock::time_point now);
+    std::optional<BoxReply> takeInput(Clock::time_point now);
+    // HID path: sends a status report when line level or flags changed, other than by the host's own
+    // requests, since the host last heard them.
+    void noticeStatus(Clock::time_point now);
 
 private:
     struct Ring {
@@ -62,12 +80,19 @@ private:
         std::string number;
         NumberForm form;
     };
+    using Status = std::pair<uint8_t, uint8_t>;  // line level, flags
+    struct InputReport {
+        Clock::time_point due;
+        BoxReply report;
+    };
 
     void advance(Clock::time_point now);
     bool ringing(Clock::time_point now) const;
     uint8_t statusFlags(Clock::time_point now) const;
+    Status status(Clock::time_point now) const;
+    BoxReply statusReport(Clock::time_point now);
     BoxReply answer(const BoxRequest& request, Clock::time_point now, bool& switched);
-    BoxReply callerIdBlock();
+    BoxReply callerIdBlock(uint8_t offsetAndCount);
     BoxReply dtmfBlock(int acknowledged);
 
     int id_;
@@ -79,14 +104,18 @@ private:
     bool garbled_ = false;
     bool draining_ = false;
     int answersLeft_ = -1;  // -1: no limit
+    std::optional<uint8_t> failCode_;
+    std::chrono::milliseconds delay_{0};
+    std::optional<uint8_t> delayCode_;
+    std::optional<Status> lastStatus_;  // as the host last heard it
     std::vector<Ring> rings_;
     std::vector<Delivery> deliveries_;
     std::vector<uint8_t> callerId_;
-    size_t callerIdCursor_ = 0;
+    size_t callerIdNext_ = 0;  // the offset the last block announced
     std::string dtmf_;
     size_t dtmfUnacknowledged_ = 0;
     std::vector<std::string> requests_;
-    std::deque<BoxReply> inputReports_;
+    std::deque<InputReport> inputReports_;
 };
 
 }  // namespace halvic::sim

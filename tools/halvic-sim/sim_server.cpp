@@ -21,6 +21,7 @@ constexpr int kLastEzIndex = 20;
 constexpr int kPollMs = 100;
 constexpr size_t kLongestLine = 4096;
 constexpr size_t kLongestNumber = 40;
+constexpr int kLongestDelayMs = 60000;
 constexpr uint8_t kReportMarker1 = 0xC3;
 constexpr uint8_t kReportMarker2 = 0xAA;
 const char kBoxVendorProduct[] = ":9551:7721";
@@ -60,6 +61,20 @@ bool validNumber(const std::string& text) {
     return !text.empty() && text.size() <= kLongestNumber &&
            std::all_of(text.begin(), text.end(),
                        [](char c) { return (c >= '0' && c <= '9') || c == '*' || c == '#'; });
+}
+
+// An optional command code 1 to 9 at word `at`; false when one is given but is none.
+bool commandCode(const std::vector<std::string>& w, size_t at, std::optional<uint8_t>& code) {
+    code.reset();
+    if (w.size() <= at) {
+        return true;
+    }
+    const auto value = number(w[at]);
+    if (!value || *value < 1 || *value > 9) {
+        return false;
+    }
+    code = static_cast<uint8_t>(*value);
+    return true;
 }
 
 const char* kindName(BoxKind kind) {
@@ -102,14 +117,24 @@ void SimServer::run(const std::atomic<bool>& stop) {
         for (const Client& client : clients_) {
             fds.push_back({client.fd, POLLIN, 0});
         }
-        if (::poll(fds.data(), fds.size(), kPollMs) <= 0) {
-            continue;
-        }
+        const int ready = ::poll(fds.data(), fds.size(), pollTimeout(Clock::now()));
         std::vector<int> closed;
-        for (size_t i = 1; i < fds.size(); ++i) {
-            if (fds[i].revents != 0 && !serveClient(clients_[i - 1])) {
-                closed.push_back(clients_[i - 1].fd);
+        if (ready > 0) {
+            for (size_t i = 1; i < fds.size(); ++i) {
+                if (fds[i].revents != 0 && !serveClient(clients_[i - 1])) {
+                    closed.push_back(clients_[i - 1].fd);
+                }
             }
+        }
+        const auto now = Clock::now();
+        for (Client& client : clients_) {
+            if (!sendHeld(client, now)) {
+                closed.push_back(client.fd);
+            }
+        }
+        // Rings start and end with time, not only when a request comes in.
+        for (const auto& box : boxes_) {
+            box->noticeStatus(now);
         }
         if (hidSetChanged_) {
             hidSetChanged_ = false;
@@ -119,22 +144,44 @@ void SimServer::run(const std::atomic<bool>& stop) {
                 }
             }
         }
+        std::sort(closed.begin(), closed.end());
+        closed.erase(std::unique(closed.begin(), closed.end()), closed.end());
         for (const int fd : closed) {
             ::close(fd);
             clients_.erase(std::remove_if(clients_.begin(), clients_.end(),
                                           [fd](const Client& c) { return c.fd == fd; }),
                            clients_.end());
         }
-        if ((fds[0].revents & POLLIN) != 0) {
+        if (ready > 0 && (fds[0].revents & POLLIN) != 0) {
             acceptClient();
         }
     }
 }
 
+int SimServer::pollTimeout(Clock::time_point now) const {
+    auto wait = std::chrono::milliseconds(kPollMs);
+    for (const Client& client : clients_) {
+        if (client.held) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(client.held->due - now);
+            wait = std::clamp(left, std::chrono::milliseconds(0), wait);
+        }
+    }
+    return static_cast<int>(wait.count());
+}
+
+bool SimServer::sendHeld(Client& client, Clock::time_point now) {
+    if (!client.held || client.held->due > now) {
+        return true;
+    }
+    const std::string line = client.held->line;
+    client.held.reset();
+    return simwire::sendAll(client.fd, line + "\n") && answerLines(client);
+}
+
 void SimServer::acceptClient() {
     const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd >= 0) {
-        clients_.push_back({fd, {}, false});
+        clients_.push_back({fd, {}, false, std::nullopt});
     }
 }
 
@@ -145,17 +192,26 @@ bool SimServer::serveClient(Client& client) {
         return n < 0 && errno == EINTR;
     }
     client.pending.append(chunk, static_cast<size_t>(n));
-    for (auto end = client.pending.find('\n'); end != std::string::npos; end = client.pending.find('\n')) {
+    return answerLines(client) && client.pending.size() <= kLongestLine;
+}
+
+bool SimServer::answerLines(Client& client) {
+    for (auto end = client.pending.find('\n'); end != std::string::npos && !client.held;
+         end = client.pending.find('\n')) {
         const std::string line = client.pending.substr(0, end);
         client.pending.erase(0, end + 1);
-        bool watch = false;
-        const std::string answer = execute(line, watch);
-        client.watching = client.watching || watch;
-        if (!simwire::sendAll(client.fd, answer + "\n")) {
+        const Answer answer = execute(line);
+        client.watching = client.watching || answer.watch;
+        for (const auto& box : boxes_) {
+            box->noticeStatus(Clock::now());
+        }
+        if (answer.hold.count() > 0) {
+            client.held = HeldAnswer{answer.line, Clock::now() + answer.hold};
+        } else if (!simwire::sendAll(client.fd, answer.line + "\n")) {
             return false;
         }
     }
-    return client.pending.size() <= kLongestLine;
+    return true;
 }
 
 SimBox* SimServer::find(const std::string& id) {
@@ -241,7 +297,7 @@ std::string SimServer::hidWrite(SimBox* box, const std::string& image) {
         BoxRequest request{(*bytes)[3], (*bytes)[4], (*bytes)[5], (*bytes)[6]};
         bool switched = false;
         if (const auto reply = box->handle(request, Clock::now(), switched)) {
-            box->inputReports().push_back(*reply);
+            box->queueInput(*reply, Clock::now());
         }
         handleSwitch(*box, switched);
     }
@@ -252,32 +308,43 @@ std::string SimServer::hidRead(SimBox* box) {
     if (box == nullptr || box->kind() != BoxKind::Hid) {
         return "GONE";
     }
-    if (box->inputReports().empty()) {
+    const auto report = box->takeInput(Clock::now());
+    if (!report) {
         return "NONE";
     }
-    const BoxReply reply = box->inputReports().front();
-    box->inputReports().pop_front();
-    return "OK " + simwire::toHex(reply.data(), reply.size());
+    return "OK " + simwire::toHex(report->data(), report->size());
 }
 
-std::string SimServer::ezTransfer(const std::string& index, const std::string& transmit) {
+SimServer::Answer SimServer::ezTransfer(const std::string& index, const std::string& transmit) {
     const auto wanted = number(index);
     SimBox* box = wanted ? findEz(*wanted) : nullptr;
     const auto bytes = simwire::fromHex(transmit);
     if (box == nullptr || !bytes || bytes->size() < 4) {
-        return "FAIL";
+        return {"FAIL"};
     }
     bool switched = false;
     const auto reply =
         box->handle({(*bytes)[0], (*bytes)[1], (*bytes)[2], (*bytes)[3]}, Clock::now(), switched);
+    const auto hold = box->delayFor((*bytes)[0]);
     handleSwitch(*box, switched);
     if (!reply) {
-        return "FAIL";
+        return {"FAIL"};
     }
-    return "OK " + simwire::toHex(reply->data(), reply->size());
+    return {"OK " + simwire::toHex(reply->data(), reply->size()), false, hold};
 }
 
-std::string SimServer::execute(const std::string& line, bool& watch) {
+SimServer::Answer SimServer::execute(const std::string& line) {
+    const auto w = words(line);
+    if (!w.empty() && w[0] == "WATCH") {
+        return {"OK", true};
+    }
+    if (!w.empty() && w[0] == "EZ" && w.size() > 1) {
+        return ezTransfer(w[1], line.size() > 4 + w[1].size() ? line.substr(4 + w[1].size()) : "");
+    }
+    return {command(line)};
+}
+
+std::string SimServer::command(const std::string& line) {
     const auto w = words(line);
     if (w.empty()) {
         return "ERR empty request";
@@ -286,10 +353,6 @@ std::string SimServer::execute(const std::string& line, bool& watch) {
     const auto arg = [&w](size_t i) { return i < w.size() ? w[i] : std::string(); };
     const auto now = Clock::now();
 
-    if (verb == "WATCH") {
-        watch = true;
-        return "OK";
-    }
     if (verb == "ATTACH") {
         return attach(arg(1));
     }
@@ -328,12 +391,9 @@ std::string SimServer::execute(const std::string& line, bool& watch) {
         const auto index = number(arg(1));
         return std::string("OK ") + (index && findEz(*index) != nullptr ? "1" : "0");
     }
-    if (verb == "EZ") {
-        return ezTransfer(arg(1), line.size() > 4 + arg(1).size() ? line.substr(4 + arg(1).size()) : "");
-    }
 
-    static const char* const kBoxVerbs[] = {"RING", "CALL",   "DATA",  "LINE",     "REQUESTS",
-                                            "MUTE", "GARBLE", "DRAIN", "FAILAFTER"};
+    static const char* const kBoxVerbs[] = {"RING", "CALL",   "DATA",  "LINE",      "REQUESTS",
+                                            "MUTE", "GARBLE", "DRAIN", "FAILAFTER", "DELAY"};
     if (std::find(std::begin(kBoxVerbs), std::end(kBoxVerbs), verb) == std::end(kBoxVerbs)) {
         return "ERR unknown request";
     }
@@ -392,11 +452,21 @@ std::string SimServer::execute(const std::string& line, bool& watch) {
         return "OK";
     }
     if (verb == "FAILAFTER") {
-        const auto reports = number(arg(2));
-        if (!reports) {
-            return "ERR usage: FAILAFTER id reports";
+        const auto requests = number(arg(2));
+        std::optional<uint8_t> code;
+        if (!requests || !commandCode(w, 3, code)) {
+            return "ERR usage: FAILAFTER id requests [code]";
         }
-        box->failAfter(*reports);
+        box->failAfter(*requests, code);
+        return "OK";
+    }
+    if (verb == "DELAY") {
+        const auto ms = number(arg(2));
+        std::optional<uint8_t> code;
+        if (!ms || *ms > kLongestDelayMs || !commandCode(w, 3, code)) {
+            return "ERR usage: DELAY id ms [code]";
+        }
+        box->setDelay(std::chrono::milliseconds(*ms), code);
         return "OK";
     }
     return "ERR unknown request";

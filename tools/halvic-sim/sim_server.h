@@ -22,16 +22,28 @@ public:
     // Serves until `stop` is set.
     void run(const std::atomic<bool>& stop);
 
-    // One request line and its answer; WATCH turns the connection into a change feed.
-    std::string execute(const std::string& line, bool& watch);
+    struct Answer {
+        std::string line;
+        bool watch = false;                 // WATCH turns the connection into a change feed
+        std::chrono::milliseconds hold{0};  // a box answering late
+    };
+    // One request line and its answer.
+    Answer execute(const std::string& line);
 
 private:
+    struct HeldAnswer {
+        std::string line;
+        Clock::time_point due;
+    };
     struct Client {
         int fd;
         std::string pending;
         bool watching = false;
+        // Later lines of this client wait behind it, so answers keep their order.
+        std::optional<HeldAnswer> held;
     };
 
+    std::string command(const std::string& line);
     SimBox* find(const std::string& id);
     SimBox* findEz(int index);
     void assignEzIndex(SimBox& box);
@@ -40,10 +52,13 @@ private:
     std::string detach(const std::string& id);
     std::string hidWrite(SimBox* box, const std::string& image);
     std::string hidRead(SimBox* box);
-    std::string ezTransfer(const std::string& index, const std::string& transmit);
+    Answer ezTransfer(const std::string& index, const std::string& transmit);
     void handleSwitch(SimBox& box, bool switched);
     void acceptClient();
     bool serveClient(Client& client);
+    bool answerLines(Client& client);
+    bool sendHeld(Client& client, Clock::time_point now);
+    int pollTimeout(Clock::time_point now) const;
 
     std::string socketPath_;
     int listenFd_ = -1;

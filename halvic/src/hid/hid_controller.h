@@ -49,6 +49,8 @@ public:
     // Readable when the device set may have changed; -1 when the controller cannot watch.
     virtual int changeFd() const = 0;
     virtual DeviceSetNews takeChange() = 0;
+    // Tries to watch the device set again after the watch ended; true when changeFd() can be used.
+    virtual bool rewatch() = 0;
 };
 
 // The simulator's back end when HALVIC_SIM names its socket, otherwise hidraw.

@@ -12,6 +12,7 @@ namespace halvic {
 namespace {
 constexpr guint kEzRescanMs = 5000;
 constexpr guint kDispatchMs = 100;
+constexpr guint kRewatchMs = 1000;
 constexpr uint16_t kBoxVendor = 0x9551;
 constexpr uint16_t kBoxProduct = 0x7721;
 constexpr int32_t kLastEzIndex = 20;
@@ -44,16 +45,11 @@ TFrmHidMain::TFrmHidMain(GMainContext* context, std::unique_ptr<HidController> c
     g_source_set_callback(Timer2.get(), &TFrmHidMain::onTimer2, this, nullptr);
     g_source_attach(Timer2.get(), context_);
 
-    if (HidCtl->changeFd() >= 0) {
-        deviceWatch_.reset(g_unix_fd_source_new(HidCtl->changeFd(),
-                                                static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR)));
-        g_source_set_callback(deviceWatch_.get(), G_SOURCE_FUNC(&TFrmHidMain::onDeviceSetNews), this,
-                              nullptr);
-        g_source_attach(deviceWatch_.get(), context_);
-    }
+    watchDeviceSet();
 }
 
 TFrmHidMain::~TFrmHidMain() {
+    rewatch_.reset();
     deviceWatch_.reset();
     Timer2.reset();
     Timer1.reset();
@@ -132,6 +128,21 @@ void TFrmHidMain::addTrace(const std::string& line) {
     lbMsg_.push_back(line);
 }
 
+void TFrmHidMain::watchDeviceSet() {
+    if (HidCtl->changeFd() >= 0) {
+        deviceWatch_.reset(g_unix_fd_source_new(HidCtl->changeFd(),
+                                                static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR)));
+        g_source_set_callback(deviceWatch_.get(), G_SOURCE_FUNC(&TFrmHidMain::onDeviceSetNews), this,
+                              nullptr);
+        g_source_attach(deviceWatch_.get(), context_);
+        return;
+    }
+    deviceWatch_.reset();
+    rewatch_.reset(g_timeout_source_new(kRewatchMs));
+    g_source_set_callback(rewatch_.get(), &TFrmHidMain::onRewatch, this, nullptr);
+    g_source_attach(rewatch_.get(), context_);
+}
+
 std::shared_ptr<TQDHIDThread> TFrmHidMain::newReader(std::unique_ptr<BoxLink> link) {
     return std::make_shared<TQDHIDThread>(std::move(link),
                                           [this](const std::string& line) { addTrace(line); });
@@ -155,6 +166,10 @@ void TFrmHidMain::HidCtlDeviceChange() {
         Devices = std::move(found);
     }
     ScanEzDevices();
+    announceDeviceSet();
+}
+
+void TFrmHidMain::announceDeviceSet() {
     if (const TTelCallback callback = TelCallback.load()) {
         callback(0);
     }
@@ -170,7 +185,8 @@ void TFrmHidMain::HidCtlEnumerate(const HidDeviceInfo& info,
     }
 }
 
-void TFrmHidMain::ScanEzDevices() {
+bool TFrmHidMain::ScanEzDevices() {
+    bool changed = false;
     for (int32_t index = 0; index <= kLastEzIndex; ++index) {
         const EZHANDLE handle = EZOpenDevice(index);
         if (handle != nullptr) {
@@ -184,15 +200,18 @@ void TFrmHidMain::ScanEzDevices() {
             });
             if (handle != nullptr && known == Devices.end()) {
                 Devices.push_back(newReader(makeEzLink(index)));
+                changed = true;
             } else if (handle == nullptr && known != Devices.end()) {
                 gone = *known;
                 Devices.erase(known);
+                changed = true;
             }
         }
         if (gone) {
             gone->Stop();
         }
     }
+    return changed;
 }
 
 void TFrmHidMain::Timer2Timer() {
@@ -213,13 +232,27 @@ void TFrmHidMain::Timer2Timer() {
 }
 
 gboolean TFrmHidMain::onTimer1(gpointer self) {
-    static_cast<TFrmHidMain*>(self)->ScanEzDevices();
+    auto* host = static_cast<TFrmHidMain*>(self);
+    // The ports behind a removed or added box have moved: the host must learn of it as of a HID change.
+    if (host->ScanEzDevices()) {
+        host->announceDeviceSet();
+    }
     return G_SOURCE_CONTINUE;
 }
 
 gboolean TFrmHidMain::onTimer2(gpointer self) {
     static_cast<TFrmHidMain*>(self)->Timer2Timer();
     return G_SOURCE_CONTINUE;
+}
+
+gboolean TFrmHidMain::onRewatch(gpointer self) {
+    auto* host = static_cast<TFrmHidMain*>(self);
+    if (!host->HidCtl->rewatch()) {
+        return G_SOURCE_CONTINUE;
+    }
+    host->watchDeviceSet();
+    host->HidCtlDeviceChange();
+    return G_SOURCE_REMOVE;
 }
 
 gboolean TFrmHidMain::onDeviceSetNews(gint, GIOCondition, gpointer self) {
@@ -229,6 +262,9 @@ gboolean TFrmHidMain::onDeviceSetNews(gint, GIOCondition, gpointer self) {
             host->HidCtlDeviceChange();
             return G_SOURCE_CONTINUE;
         case DeviceSetNews::WatchEnded:
+            // The boxes can no longer be reached; look again once the controller can watch again.
+            host->HidCtlDeviceChange();
+            host->watchDeviceSet();
             return G_SOURCE_REMOVE;
         case DeviceSetNews::None:
             return G_SOURCE_CONTINUE;

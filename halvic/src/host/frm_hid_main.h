@@ -40,14 +40,18 @@ public:
 private:
     void HidCtlDeviceChange();
     void HidCtlEnumerate(const HidDeviceInfo& info, std::vector<std::shared_ptr<TQDHIDThread>>& found);
-    void ScanEzDevices();
+    // True when the list changed.
+    bool ScanEzDevices();
     void Timer2Timer();
+    void announceDeviceSet();
+    void watchDeviceSet();
     void addTrace(const std::string& line);
     std::shared_ptr<TQDHIDThread> newReader(std::unique_ptr<BoxLink> link);
 
     static gboolean onTimer1(gpointer self);
     static gboolean onTimer2(gpointer self);
     static gboolean onDeviceSetNews(gint fd, GIOCondition condition, gpointer self);
+    static gboolean onRewatch(gpointer self);
 
     GMainContext* context_;
     std::thread::id loadingThread_;
@@ -66,6 +70,8 @@ private:
     GSourceHandle Timer1;
     GSourceHandle Timer2;
     GSourceHandle deviceWatch_;
+    // Runs while the device set cannot be watched, until the controller can watch it again.
+    GSourceHandle rewatch_;
 };
 
 }  // namespace halvic

@@ -24,6 +24,7 @@ CallerIdBlocks readCallerIdBlocks(const Transact& transact) {
     CallerIdBlocks read;
     int offset = 0;
     int total = 0;
+    int received = 0;  // bytes read without a gap from the start of the message
     int countField = kBlockData;
     for (int block = 0; block < kMaxBlocks; ++block) {
         const int start = offset;
@@ -41,8 +42,13 @@ CallerIdBlocks readCallerIdBlocks(const Transact& transact) {
             n = start < total - 1 ? kBlockData : total % kBlockData;
             copyInto(read.buffer, start, reply, 2, n);
         }
+        if (start <= received) {
+            received = std::max(received, start + n);
+        }
         offset = reply[1];
-        read.length = std::min(offset + n - 1, static_cast<int>(kCidBufferSize));
+        // The extent the read counts may run past the blocks that came in, or past the message itself.
+        read.length =
+            std::clamp(std::min({offset + n - 1, received, total}), 0, static_cast<int>(kCidBufferSize));
         if (offset > total - 1) {
             break;
         }

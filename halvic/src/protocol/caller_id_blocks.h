@@ -12,7 +12,7 @@ using Transact = std::function<bool(const Request&, Reply&)>;
 
 struct CallerIdBlocks {
     CidBuffer buffer{};
-    int length = 0;  // extent as counted by the read, may exceed what was filled
+    int length = 0;  // bytes of the message that were read; nothing past them may be decoded
 };
 
 // Reads the caller-ID data message in blocks of at most six bytes (ten blocks at most).

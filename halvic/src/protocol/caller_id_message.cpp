@@ -9,16 +9,15 @@ constexpr uint8_t kSingleFormat = 0x04;
 constexpr uint8_t kMultipleFormat = 0x80;
 constexpr uint8_t kCallingNumberParameter = 0x02;
 constexpr int kSingleNumberStart = 10;
-constexpr int kLast = static_cast<int>(kCidBufferSize) - 1;
 
 // Only the low nibble of a number byte counts: ASCII digits come out as "0" to "9".
 void appendRendered(std::string& out, uint8_t byte) {
     out += std::to_string(byte & 0x0F);
 }
 
-std::string decodeSingle(const CidBuffer& buffer) {
+std::string decodeSingle(const CidBuffer& buffer, int length) {
     std::string number;
-    const int last = std::min(buffer[1] + 1, kLast);
+    const int last = std::min(buffer[1] + 1, length - 1);
     for (int i = kSingleNumberStart; i <= last; ++i) {
         appendRendered(number, buffer[static_cast<size_t>(i)]);
     }
@@ -27,14 +26,13 @@ std::string decodeSingle(const CidBuffer& buffer) {
 
 std::string decodeMultiple(const CidBuffer& buffer, int length) {
     std::string number;
-    const int end = std::clamp(length, 0, static_cast<int>(kCidBufferSize));
     int position = 2;
-    while (position < end && position + 1 <= kLast) {
+    while (position + 1 < length) {
         const uint8_t type = buffer[static_cast<size_t>(position)];
         const int size = buffer[static_cast<size_t>(position + 1)];
         const int dataStart = position + 2;
         if (type == kCallingNumberParameter && size >= 1) {
-            const int dataEnd = std::min(dataStart + size, static_cast<int>(kCidBufferSize));
+            const int dataEnd = std::min(dataStart + size, length);
             for (int i = dataStart; i < dataEnd; ++i) {
                 appendRendered(number, buffer[static_cast<size_t>(i)]);
             }
@@ -46,11 +44,12 @@ std::string decodeMultiple(const CidBuffer& buffer, int length) {
 }  // namespace
 
 std::string decodeCallerId(const CidBuffer& buffer, int length) {
+    const int extent = std::clamp(length, 0, static_cast<int>(kCidBufferSize));
     switch (buffer[0]) {
         case kSingleFormat:
-            return decodeSingle(buffer);
+            return decodeSingle(buffer, extent);
         case kMultipleFormat:
-            return decodeMultiple(buffer, length);
+            return decodeMultiple(buffer, extent);
         default:
             return {};
     }

@@ -25,6 +25,17 @@ constexpr int kDtmfCountField = 6;
 constexpr uint8_t kDrainBlockRequest = 6;
 const char kCallTrace[] = "来电：";
 
+// Set while this thread waits for a reply; the events it pumps meanwhile may call an export again.
+thread_local bool tWaitingForReply = false;
+
+class WaitingForReply {
+public:
+    WaitingForReply() { tWaitingForReply = true; }
+    ~WaitingForReply() { tWaitingForReply = false; }
+    WaitingForReply(const WaitingForReply&) = delete;
+    WaitingForReply& operator=(const WaitingForReply&) = delete;
+};
+
 std::string hex2(uint8_t value) {
     char text[3];
     std::snprintf(text, sizeof(text), "%02X", value);
@@ -91,8 +102,16 @@ std::string TQDHIDThread::deviceId() const {
 }
 
 bool TQDHIDThread::SendRequest(const Request& request, Reply& reply, const Pump& pump) {
-    std::lock_guard<std::recursive_mutex> serialised(FLock);
+    // A nested request would replace the one still waiting in the mailbox.
+    if (tWaitingForReply) {
+        return false;
+    }
+    std::lock_guard<std::mutex> serialised(FLock);
     std::unique_lock<std::mutex> mailbox(FMailboxLock);
+    if (FMailboxClosed) {
+        return false;
+    }
+    const WaitingForReply waiting;
     FRequest = request;
     FReplyReady = false;
     FRequestPending = true;
@@ -106,7 +125,8 @@ bool TQDHIDThread::SendRequest(const Request& request, Reply& reply, const Pump&
             served = true;
             break;
         }
-        if (Clock::now() >= deadline) {
+        // The reader clears the flag without a reply when the transfer failed or it has ended.
+        if (!FRequestPending || Clock::now() >= deadline) {
             break;
         }
         if (pump) {
@@ -134,8 +154,9 @@ bool TQDHIDThread::Dial(const std::string& digits, const Pump& pump) {
             std::this_thread::sleep_for(kDialPause);
         }
         Reply reply{};
+        // A digit that was not served was not dialled: the rest of the text must not go out after it.
         if (!SendRequest(makeRequest(cmd::kDial, *code), reply, pump)) {
-            continue;
+            return false;
         }
         result = repliesTo(reply, cmd::kDial) && reply[1] == kAck;
         if (!result) {
@@ -176,6 +197,16 @@ void TQDHIDThread::Execute() {
             FLink->readAndDrop(FStop);
         }
     }
+    EndMailbox();
+}
+
+void TQDHIDThread::EndMailbox() {
+    {
+        std::lock_guard<std::mutex> mailbox(FMailboxLock);
+        FMailboxClosed = true;
+        FRequestPending = false;
+    }
+    FReplyArrived.notify_all();
 }
 
 void TQDHIDThread::StartUp() {

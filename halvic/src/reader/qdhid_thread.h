@@ -47,8 +47,10 @@ public:
     bool lineOffHook() const { return lineReadsOffHook(FLineLevel.load()); }
     void wantOffHook(bool offHook) { FWantOffHook.store(offHook); }
 
-    // Hands a request to the reader and waits up to 2000 ms for its reply.
+    // Hands a request to the reader and waits up to 2000 ms for its reply. Fails at once when the reader
+    // has ended or the transfer failed, and refuses a request made while this thread already waits for one.
     bool SendRequest(const Request& request, Reply& reply, const Pump& pump);
+    // False as soon as a digit is refused or not served.
     bool Dial(const std::string& digits, const Pump& pump);
     void SwitchMode(const Pump& pump);
 
@@ -56,6 +58,7 @@ public:
 
 private:
     void Execute();
+    void EndMailbox();
     bool WriteAndRead(const Request& request, Reply& reply);
     void StartUp();
     void ReadIdentification();
@@ -73,15 +76,16 @@ private:
     TraceSink FTrace;
     StopSignal FStop;
 
-    // Serialises the exports' requests (re-entered when a pumped event asks again); the mailbox itself is
-    // guarded by FMailboxLock.
-    std::recursive_mutex FLock;
+    // Serialises the exports' requests from different threads; a request nested on the waiting thread is
+    // refused before it, so it never waits on itself. The mailbox itself is guarded by FMailboxLock.
+    std::mutex FLock;
     std::mutex FMailboxLock;
     std::condition_variable FReplyArrived;
     Request FRequest{};
     Reply FReply{};
     bool FRequestPending = false;
     bool FReplyReady = false;
+    bool FMailboxClosed = false;  // the reader has ended: nothing will be served any more
     uint64_t FRequestSerial = 0;
 
     mutable std::mutex FNumberLock;

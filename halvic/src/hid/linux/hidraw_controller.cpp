@@ -104,17 +104,27 @@ private:
 
 HidrawController::HidrawController(fs::path sysfsClass, fs::path deviceFolder)
     : sysfsClass_(std::move(sysfsClass)), deviceFolder_(std::move(deviceFolder)), udev_(udev_new()) {
+    rewatch();
+}
+
+bool HidrawController::rewatch() {
+    if (monitor_ != nullptr) {
+        return true;
+    }
     if (udev_ == nullptr) {
-        return;
+        return false;
     }
     monitor_ = udev_monitor_new_from_netlink(udev_, "udev");
-    if (monitor_ != nullptr) {
-        udev_monitor_filter_add_match_subsystem_devtype(monitor_, "hidraw", nullptr);
-        if (udev_monitor_enable_receiving(monitor_) < 0) {
-            udev_monitor_unref(monitor_);
-            monitor_ = nullptr;
-        }
+    if (monitor_ == nullptr) {
+        return false;
     }
+    udev_monitor_filter_add_match_subsystem_devtype(monitor_, "hidraw", nullptr);
+    if (udev_monitor_enable_receiving(monitor_) < 0) {
+        udev_monitor_unref(monitor_);
+        monitor_ = nullptr;
+        return false;
+    }
+    return true;
 }
 
 HidrawController::~HidrawController() {
@@ -153,7 +163,7 @@ std::vector<HidDeviceInfo> HidrawController::enumerate() {
 std::unique_ptr<HidDevice> HidrawController::open(const HidDeviceInfo& info) {
     const std::string name = fs::path(info.path).filename().string();
     const int length = outputReportLength(readFile(sysfsClass_ / name / "device" / "report_descriptor"));
-    const int fd = ::open(info.path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(info.path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         return nullptr;
     }

@@ -22,6 +22,7 @@ public:
     std::unique_ptr<HidDevice> open(const HidDeviceInfo& info) override;
     int changeFd() const override;
     DeviceSetNews takeChange() override;
+    bool rewatch() override;
 
 private:
     std::filesystem::path sysfsClass_;

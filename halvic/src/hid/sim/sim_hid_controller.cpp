@@ -1,5 +1,6 @@
 #include "sim_hid_controller.h"
 
+#include <algorithm>
 #include <sstream>
 #include <thread>
 
@@ -10,6 +11,7 @@ namespace halvic {
 namespace {
 using namespace std::chrono_literals;
 constexpr auto kAnswerWait = 2000ms;
+constexpr auto kAskAgain = 10ms;
 constexpr char kPathPrefix[] = "sim:";
 
 class SimHidDevice : public HidDevice {
@@ -32,21 +34,29 @@ public:
         return true;
     }
 
+    // Asks for the report every few milliseconds of the slice, so that the read completes about when the
+    // report arrives, as an overlapped read does.
     bool waitPending(std::chrono::milliseconds slice) override {
         if (!reading_) {
             return true;
         }
-        const auto payload = simwire::okPayload(link_.request("HR " + id_, kAnswerWait));
-        const auto bytes = payload ? simwire::fromHex(*payload) : std::nullopt;
-        if (!bytes) {
-            std::this_thread::sleep_for(slice);
-            return false;
+        const auto end = std::chrono::steady_clock::now() + slice;
+        for (;;) {
+            const auto payload = simwire::okPayload(link_.request("HR " + id_, kAnswerWait));
+            const auto bytes = payload ? simwire::fromHex(*payload) : std::nullopt;
+            if (bytes) {
+                for (size_t i = 0; i < bytes->size() && i + 1 < readImage_.size(); ++i) {
+                    readImage_[i + 1] = (*bytes)[i];
+                }
+                reading_ = false;
+                return true;
+            }
+            const auto left = end - std::chrono::steady_clock::now();
+            if (left <= std::chrono::steady_clock::duration::zero()) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, kAskAgain));
         }
-        for (size_t i = 0; i < bytes->size() && i + 1 < readImage_.size(); ++i) {
-            readImage_[i + 1] = (*bytes)[i];
-        }
-        reading_ = false;
-        return true;
     }
 
     ReportImage takeRead() override { return readImage_; }
@@ -61,11 +71,21 @@ private:
 };
 }  // namespace
 
-SimHidController::SimHidController(std::string socketPath)
-    : socketPath_(std::move(socketPath)), watch_(std::make_unique<simwire::LineClient>(socketPath_)) {
-    if (watch_->request("WATCH", kAnswerWait) != "OK") {
-        watch_.reset();
+SimHidController::SimHidController(std::string socketPath) : socketPath_(std::move(socketPath)) {
+    rewatch();
+}
+
+// A restarted simulator is watched on a new connection.
+bool SimHidController::rewatch() {
+    if (watch_) {
+        return true;
     }
+    auto watch = std::make_unique<simwire::LineClient>(socketPath_);
+    if (watch->request("WATCH", kAnswerWait) != "OK") {
+        return false;
+    }
+    watch_ = std::move(watch);
+    return true;
 }
 
 std::vector<HidDeviceInfo> SimHidController::enumerate() {
