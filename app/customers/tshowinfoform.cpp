@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStringEncoder>
@@ -65,12 +66,17 @@ TShowInfoForm::TShowInfoForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     ListBox1->setItemDelegate(new InfoLineDelegate(ListBox1));
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
+    ProgressBar1 = new QProgressBar(Panel1);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setFormat(QStringLiteral("%v/%m"));
+    ProgressBar1->hide();
     BBtnSave = new QPushButton(QStringLiteral("保存"), Panel1);
     BBtnSave->setObjectName(QStringLiteral("BBtnSave"));
     BBtnCancel = new QPushButton(QStringLiteral("关闭"), Panel1);
     BBtnCancel->setObjectName(QStringLiteral("BBtnCancel"));
 
     auto* buttons = new QHBoxLayout(Panel1);
+    buttons->addWidget(ProgressBar1, 1);
     buttons->addStretch();
     buttons->addWidget(BBtnSave);
     buttons->addWidget(BBtnCancel);
@@ -102,6 +108,8 @@ void TShowInfoForm::setTitleButtons(bool withButtons) {
 void TShowInfoForm::OpenInfoList(const QString& caption) {
     setWindowTitle(caption);
     ListBox1->clear();
+    ProgressBar1->hide();
+    BBtnCancel->setEnabled(false);
     setTitleButtons(false);
     show();
 }
@@ -114,7 +122,15 @@ void TShowInfoForm::AddInfoLine(const QString& text) {
     QApplication::processEvents();
 }
 
+void TShowInfoForm::SetProgress(int done, int total) {
+    ProgressBar1->setRange(0, total);
+    ProgressBar1->setValue(done);
+    ProgressBar1->show();
+}
+
 void TShowInfoForm::AllowClosing() {
+    ProgressBar1->hide();
+    BBtnCancel->setEnabled(true);
     setTitleButtons(true);
 }
 

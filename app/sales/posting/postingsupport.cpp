@@ -8,36 +8,16 @@
 #include "data/dataset.h"
 #include "data/dmwater.h"
 #include "data/sqltext.h"
+#include "data/transaction.h"
 
 namespace posting {
 
-namespace {
-
-void RollBackQuietly(TDMWater& dm) {
-    try {
-        dm.RollbackTrans();
-    } catch (const DatabaseError&) {
-        // The connection is gone; the engine discards the open transaction with it.
-    }
-}
-
-}  // namespace
-
 bool RunPosting(const std::function<void()>& statements) {
-    TDMWater& dm = DataModule();
     try {
-        dm.BeginTrans();
-        statements();
-        dm.CommitTrans();
-        return true;
-    } catch (const DatabaseError&) {
+        return RunInTransaction(DataModule(), statements);
     } catch (const PostingRejected&) {
-    } catch (...) {
-        RollBackQuietly(dm);
-        throw;
+        return false;
     }
-    RollBackQuietly(dm);
-    return false;
 }
 
 void Execute(const QString& sql) {
