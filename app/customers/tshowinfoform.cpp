@@ -64,6 +64,8 @@ TShowInfoForm::TShowInfoForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setItemDelegate(new InfoLineDelegate(ListBox1));
+    // One line each: laying out every item again for each added line would grow with the report.
+    ListBox1->setUniformItemSizes(true);
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     ProgressBar1 = new QProgressBar(Panel1);
@@ -108,6 +110,7 @@ void TShowInfoForm::setTitleButtons(bool withButtons) {
 void TShowInfoForm::OpenInfoList(const QString& caption) {
     setWindowTitle(caption);
     ListBox1->clear();
+    repainted_.invalidate();
     ProgressBar1->hide();
     BBtnCancel->setEnabled(false);
     setTitleButtons(false);
@@ -116,10 +119,13 @@ void TShowInfoForm::OpenInfoList(const QString& caption) {
 
 void TShowInfoForm::AddInfoLine(const QString& text) {
     ListBox1->addItem(text);
+    // The import runs on this thread: keep the window painted as lines arrive. Painting after every
+    // line would cost more than storing a row; a frame every few hundredths of a second looks the same.
+    if (repainted_.isValid() && repainted_.elapsed() < RepaintIntervalMs)
+        return;
     ListBox1->scrollToBottom();
-    ListBox1->viewport()->update();
-    // The import runs on this thread: keep the window painted as lines arrive.
     QApplication::processEvents();
+    repainted_.start();
 }
 
 void TShowInfoForm::SetProgress(int done, int total) {
@@ -129,6 +135,8 @@ void TShowInfoForm::SetProgress(int done, int total) {
 }
 
 void TShowInfoForm::AllowClosing() {
+    ListBox1->scrollToBottom();
+    repainted_.invalidate();
     ProgressBar1->hide();
     BBtnCancel->setEnabled(true);
     setTitleButtons(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QListWidget;
@@ -43,7 +44,9 @@ public:
     void BBtnCancelClick();
 
 private:
+    static constexpr int RepaintIntervalMs = 40;
     void setTitleButtons(bool withButtons);
+    QElapsedTimer repainted_;
 };
 
 // The program's one message list window.
