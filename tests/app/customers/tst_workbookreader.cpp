@@ -74,6 +74,50 @@ private slots:
         QCOMPARE(book->cell(2, 1).text, QString("A01"));
     }
 
+    // What other programs write: prefixed names, cells and rows without positions, rich text with a
+    // phonetic guide, the first sheet in tab order not named sheet1.
+    void partsAsOtherProgramsWriteThem() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("other.xlsx");
+        const QByteArray ns =
+            "xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+        const QList<QPair<const char*, QByteArray>> parts = {
+            {"_rels/.rels",
+             "<Relationships><Relationship Id=\"rId1\" "
+             "Type=\"http://schemas.openxmlformats.org/officeDocument/"
+             "2006/relationships/officeDocument\" Target=\"book/wb.xml\"/></Relationships>"},
+            {"book/wb.xml", "<x:workbook " + ns +
+                                "><x:sheets><x:sheet name=\"a\" sheetId=\"2\" r:id=\"rId7\"/>"
+                                "<x:sheet name=\"b\" sheetId=\"1\" r:id=\"rId1\"/></x:sheets></x:workbook>"},
+            {"book/_rels/wb.xml.rels",
+             "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" Target=\"sheets/sheet1.xml\"/>"
+             "<Relationship Id=\"rId7\" Type=\"x/worksheet\" Target=\"/book/sheets/first.xml\"/>"
+             "<Relationship Id=\"rId9\" Type=\"x/sharedStrings\" Target=\"strings.xml\"/></Relationships>"},
+            {"book/strings.xml",
+             "<x:sst " + ns +
+                 "><x:si><x:r><x:t>王</x:t></x:r><x:r><x:t xml:space=\"preserve\"> 五</x:t></x:r>"
+                 "<x:rPh sb=\"0\" eb=\"1\"><x:t>wang</x:t></x:rPh></x:si></x:sst>"},
+            {"book/sheets/first.xml",
+             "<x:worksheet " + ns +
+                 "><x:sheetData><x:row><x:c t=\"s\"><x:v>0</x:v></x:c><x:c><x:v>1.5</x:v>"
+                 "</x:c></x:row><x:row><x:c t=\"inlineStr\"><x:is><x:t>A01</x:t></x:is></x:c>"
+                 "<x:c r=\"P2\" t=\"b\"><x:v>1</x:v></x:c></x:row></x:sheetData></x:worksheet>"},
+            {"book/sheets/sheet1.xml", "<x:worksheet " + ns + "><x:sheetData/></x:worksheet>"}};
+        zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+        for (const auto& part : parts)
+            zip_file_add(zip, part.first,
+                         zip_source_buffer(zip, part.second.constData(), zip_uint64_t(part.second.size()), 0),
+                         0);
+        QCOMPARE(zip_close(zip), 0);
+        const auto book = open(path);
+        QVERIFY(book);
+        QCOMPARE(book->cell(1, 1).text, QString("王 五"));
+        QCOMPARE(book->cell(1, 2).text, QString("1.5"));
+        QCOMPARE(book->cell(2, 1).text, QString("A01"));
+        QCOMPARE(int(book->cell(2, 16).kind), int(Kind::Truth));
+    }
+
     void xlsFixtureReadsItsFirstSheet() {
         const auto book = open(XlsFixture());
         QVERIFY(book);
