@@ -11,7 +11,6 @@
 #include "data/money.h"
 #include "data/schema/catalogue.h"
 #include "data/sqltext.h"
-#include "ui/messageservice.h"
 
 namespace {
 
@@ -95,12 +94,10 @@ bool fitsColumn(const char* table, const char* column, const QString& text) {
 
 ImportDictionaries ImportDictionaries::read() {
     const IniFile dictionary(AppFilePath(DictParam::FileName));
-    if (!dictionary.exists()) {
-        ShowInfo(IniMissingText(DictParam::FileName));
-        return {};
-    }
+    if (!dictionary.exists())
+        return {{}, {}, {}, true};
     return {dictionary.entries(DictParam::Region), dictionary.entries(DictParam::CustType),
-            dictionary.entries(DictParam::SettleMode)};
+            dictionary.entries(DictParam::SettleMode), false};
 }
 
 QString SheetCustomerID(const WorkbookReader& book, int row) {

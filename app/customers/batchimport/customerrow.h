@@ -12,8 +12,9 @@ struct ImportDictionaries {
     QList<IniEntry> regions;
     QList<IniEntry> customerTypes;
     QList<IniEntry> settleModes;
+    // DictParam.ini was missing: every name yields an empty code, and the caller reports it once.
+    bool fileMissing = false;
 
-    // Reads DictParam.ini; a missing file is reported once and every name then yields an empty code.
     static ImportDictionaries read();
 };
 

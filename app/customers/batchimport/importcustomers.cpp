@@ -4,11 +4,13 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QVector>
 #include <QWidget>
 #include <cmath>
 #include <optional>
 
 #include "config/appdir.h"
+#include "config/dictionaries.h"
 #include "customers/batchimport/customerrow.h"
 #include "customers/batchimport/workbookreader.h"
 #include "customers/tshowinfoform.h"
@@ -55,11 +57,13 @@ private:
     bool wasEnabled_ = true;
 };
 
-// What the operator is told once the window takes input again.
+// What the operator is told once the window takes input again: a message box parented to the
+// blocked window could not be answered.
 struct Outcome {
     QString text;
     bool error = false;
 };
+using Outcomes = QVector<Outcome>;
 
 // P1 as a whole number; nullopt when it holds anything else.
 std::optional<int> rowCount(const SheetCell& cell) {
@@ -91,22 +95,24 @@ QString importRow(const WorkbookReader& book, int row, TDMWater& dm, const Impor
                   : rowLine("F:", row, QStringLiteral("增加失败"));
 }
 
-Outcome importRows(const QString& path, TDMWater& dm, TShowInfoForm& infoForm) {
+Outcomes importRows(const QString& path, TDMWater& dm, TShowInfoForm& infoForm) {
     QString reason;
     const std::unique_ptr<WorkbookReader> book = OpenWorkbook(path, &reason);
     const QString fileName = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     if (!book)
-        return {QStringLiteral("无法读取文件") + fileName + QStringLiteral("：") + reason, true};
+        return {{QStringLiteral("无法读取文件") + fileName + QStringLiteral("：") + reason, true}};
     const SheetCell countCell = book->cell(CountRow, CountColumn);
     const std::optional<int> count = rowCount(countCell);
     if (!count || *count == 0)
-        return {fileName + QStringLiteral("文件第一行第") + QString::number(CountColumn) +
-                    QStringLiteral("列需要设置客户信息数量!"),
-                !countCell.isBlank() && !count};
+        return {{fileName + QStringLiteral("文件第一行第") + QString::number(CountColumn) +
+                     QStringLiteral("列需要设置客户信息数量!"),
+                 !countCell.isBlank() && !count}};
 
+    Outcomes outcomes;
     const ImportDictionaries dictionaries = ImportDictionaries::read();
+    if (dictionaries.fileMissing)
+        outcomes.append({IniMissingText(DictParam::FileName), false});
     infoForm.OpenInfoList(QStringLiteral("批量登记客户信息"));
-    Outcome outcome;
     DataSet found;
     try {
         for (int row = CountRow + 1; row <= *count + 1; ++row) {
@@ -115,29 +121,29 @@ Outcome importRows(const QString& path, TDMWater& dm, TShowInfoForm& infoForm) {
         }
     } catch (const DatabaseError& e) {
         // The database itself failed (not one row): the rows after it would fail the same way.
-        outcome = {e.text(), true};
+        outcomes.append({e.text(), true});
     }
     infoForm.AllowClosing();
-    return outcome;
+    return outcomes;
 }
 
 }  // namespace
 
 void ImportCustomerWorkbook(const QString& path, TDMWater& dm, TShowInfoForm& infoForm,
                             const CustomerTabRefresh& tab, QWidget* window) {
-    Outcome outcome;
+    Outcomes outcomes;
     {
         ImportScope scope(window);
-        outcome = importRows(path, dm, infoForm);
+        outcomes = importRows(path, dm, infoForm);
         tab.ReloadCustomers();
         tab.ShowCustomerCount();
     }
-    if (outcome.text.isEmpty())
-        return;
-    if (outcome.error)
-        ShowError(outcome.text);
-    else
-        ShowInfo(outcome.text);
+    for (const Outcome& outcome : outcomes) {
+        if (outcome.error)
+            ShowError(outcome.text);
+        else
+            ShowInfo(outcome.text);
+    }
 }
 
 void ImportCustomers(TDMWater& dm, TShowInfoForm& infoForm, const CustomerTabRefresh& tab, QWidget* window) {

@@ -216,6 +216,35 @@ private slots:
         QCOMPARE(tab.reloads, 1);
     }
 
+    void aMissingDictionaryIsReportedOnceTheWindowTakesInputAgain() {
+        // Notes whether the operator's window could take the answer when the message appeared.
+        struct WindowWatchingMessages : ScriptedMessages {
+            QWidget* window = nullptr;
+            QVector<bool> enabledWhenShown;
+            void information(const QString& title, const QString& text) override {
+                enabledWhenShown << window->isEnabled();
+                ScriptedMessages::information(title, text);
+            }
+        };
+        TestDatabase db(false);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("nodict.xlsx");
+        WriteXlsx(path, {HeaderRow(2.0), {QString("D01"), QVariant(), QString("城东")}, {QString("D02")}});
+        QWidget mainWindow;
+        auto owned = std::make_unique<WindowWatchingMessages>();
+        WindowWatchingMessages* messages = owned.get();
+        messages->window = &mainWindow;
+        std::unique_ptr<MessageService> previous = SetMessageService(std::move(owned));
+        TShowInfoForm form;
+        TabCalls tab;
+        ImportCustomerWorkbook(path, db.dm(), form, tab.refresh(), &mainWindow);
+        QCOMPARE(messages->texts(), QStringList{"应用程序目录下缺少DictParam.ini文件"});
+        QCOMPARE(messages->enabledWhenShown, QVector<bool>{true});
+        SetMessageService(std::move(previous));
+        QCOMPARE(form.Lines(), QStringList({"T:第2行增加成功", "T:第3行增加成功"}));
+        QCOMPARE(db.scalar("Select Region from CustInfo where CustID = 'D01'"), QString());
+    }
+
     void cancellingTheDialogDoesNothing() {
         TestDatabase db;
         ScriptedMessagesGuard messages;
