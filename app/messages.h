@@ -36,6 +36,17 @@ qintptr sendMessage(QObject* target, int msg, qintptr wParam = 0, qintptr lParam
 // Queues the message for the target's thread; dropped when the target is gone before delivery.
 void postMessage(QObject* target, int msg, qintptr wParam = 0, qintptr lParam = 0);
 
+// While a hold lives, posted messages wait instead of being handled: a long run on the user-interface
+// thread that keeps its windows painted is not entered by a call or a refresh. They are handled in
+// the order they came once the last hold ends.
+class PostedMessageHold {
+public:
+    PostedMessageHold();
+    ~PostedMessageHold();
+    PostedMessageHold(const PostedMessageHold&) = delete;
+    PostedMessageHold& operator=(const PostedMessageHold&) = delete;
+};
+
 // A zero-terminated text buffer owned by the sender for the duration of a send (UTF-8).
 class MessageText {
 public:

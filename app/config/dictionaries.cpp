@@ -66,8 +66,12 @@ int DictIndexOfCode(const QString& section, const QString& code) {
 QString DictCodeOfName(const QString& section, const QString& name) {
     if (!DictFileExists(DictMissingText()))
         return {};
+    return DictCodeOfName(DictFile().entries(section), name);
+}
+
+QString DictCodeOfName(const QList<IniEntry>& entries, const QString& name) {
     const QString wanted = TrimBlanks(name);
-    for (const IniEntry& entry : DictFile().entries(section)) {
+    for (const IniEntry& entry : entries) {
         if (DictEntryName(entry.value) == wanted)
             return entry.key;
     }

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "config/inifile.h"
+
 class QComboBox;
 
 // DictParam.ini: each section a dictionary, each key a code, each value "name" or "name;remark;".
@@ -30,6 +32,8 @@ void FillDictCombo(const QString& section, QComboBox* combo);
 int DictIndexOfCode(const QString& section, const QString& code);
 // The first key whose entry's name equals the trimmed name, or empty.
 QString DictCodeOfName(const QString& section, const QString& name);
+// The same over the entries of a section read once, for a run that looks up many names.
+QString DictCodeOfName(const QList<IniEntry>& entries, const QString& name);
 // One value of an INI file in the application directory, section and key trimmed; empty when absent.
 // A missing file shows "应用程序目录下缺少" + file name + "文件".
 QString ReadIniString(const QString& fileName, const QString& section, const QString& key);

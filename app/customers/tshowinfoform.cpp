@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStringEncoder>
@@ -63,14 +64,21 @@ TShowInfoForm::TShowInfoForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setItemDelegate(new InfoLineDelegate(ListBox1));
+    // One line each: laying out every item again for each added line would grow with the report.
+    ListBox1->setUniformItemSizes(true);
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
+    ProgressBar1 = new QProgressBar(Panel1);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setFormat(QStringLiteral("%v/%m"));
+    ProgressBar1->hide();
     BBtnSave = new QPushButton(QStringLiteral("保存"), Panel1);
     BBtnSave->setObjectName(QStringLiteral("BBtnSave"));
     BBtnCancel = new QPushButton(QStringLiteral("关闭"), Panel1);
     BBtnCancel->setObjectName(QStringLiteral("BBtnCancel"));
 
     auto* buttons = new QHBoxLayout(Panel1);
+    buttons->addWidget(ProgressBar1, 1);
     buttons->addStretch();
     buttons->addWidget(BBtnSave);
     buttons->addWidget(BBtnCancel);
@@ -102,19 +110,35 @@ void TShowInfoForm::setTitleButtons(bool withButtons) {
 void TShowInfoForm::OpenInfoList(const QString& caption) {
     setWindowTitle(caption);
     ListBox1->clear();
+    repainted_.invalidate();
+    ProgressBar1->hide();
+    BBtnCancel->setEnabled(false);
     setTitleButtons(false);
     show();
 }
 
 void TShowInfoForm::AddInfoLine(const QString& text) {
     ListBox1->addItem(text);
+    // The import runs on this thread: keep the window painted as lines arrive. Painting after every
+    // line would cost more than storing a row; a frame every few hundredths of a second looks the same.
+    if (repainted_.isValid() && repainted_.elapsed() < RepaintIntervalMs)
+        return;
     ListBox1->scrollToBottom();
-    ListBox1->viewport()->update();
-    // The import runs on this thread: keep the window painted as lines arrive.
     QApplication::processEvents();
+    repainted_.start();
+}
+
+void TShowInfoForm::SetProgress(int done, int total) {
+    ProgressBar1->setRange(0, total);
+    ProgressBar1->setValue(done);
+    ProgressBar1->show();
 }
 
 void TShowInfoForm::AllowClosing() {
+    ListBox1->scrollToBottom();
+    repainted_.invalidate();
+    ProgressBar1->hide();
+    BBtnCancel->setEnabled(true);
     setTitleButtons(true);
 }
 

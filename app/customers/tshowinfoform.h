@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QListWidget;
+class QProgressBar;
 class QPushButton;
 
 // How one report line is drawn: without its two-character prefix, blue for "F", red for "T".
@@ -21,15 +23,20 @@ public:
     explicit TShowInfoForm(QWidget* parent = nullptr);
     ~TShowInfoForm() override;
 
-    // Sets the caption, empties the list and shows the window, not modal.
+    // Sets the caption, empties the list and shows the window, not modal; BBtnCancel waits for
+    // AllowClosing.
     void OpenInfoList(const QString& caption);
+    // Appends a line and lets the window repaint before the caller goes on.
     void AddInfoLine(const QString& text);
-    // Gives the window its system menu, minimize and maximize buttons once the import is over.
+    // Shows the progress bar at done of total rows.
+    void SetProgress(int done, int total);
+    // Once the import is over: system menu, minimize and maximize buttons, BBtnCancel, no progress bar.
     void AllowClosing();
     QStringList Lines() const;
 
     QListWidget* ListBox1;
     QWidget* Panel1;
+    QProgressBar* ProgressBar1;
     QPushButton* BBtnSave;
     QPushButton* BBtnCancel;
 
@@ -37,7 +44,9 @@ public:
     void BBtnCancelClick();
 
 private:
+    static constexpr int RepaintIntervalMs = 40;
     void setTitleButtons(bool withButtons);
+    QElapsedTimer repainted_;
 };
 
 // The program's one message list window.

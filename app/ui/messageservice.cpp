@@ -18,8 +18,8 @@ public:
         return QMessageBox::question(QApplication::activeWindow(), title, text,
                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     }
-    QString openFileName(const QString& caption, const QString& filter) override {
-        return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, QString(), filter);
+    QString openFileName(const QString& caption, const QString& directory, const QString& filter) override {
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, directory, filter);
     }
     QString saveFileName(const QString& caption, const QString& fileName, const QString& filter) override {
         return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, fileName, filter);

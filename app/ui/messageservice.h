@@ -12,8 +12,8 @@ public:
     virtual void error(const QString& title, const QString& text) = 0;
     // Yes/No question; true for Yes.
     virtual bool question(const QString& title, const QString& text) = 0;
-    // Empty when the user cancels.
-    virtual QString openFileName(const QString& caption, const QString& filter) = 0;
+    // Empty when the user cancels; the dialog starts in the directory.
+    virtual QString openFileName(const QString& caption, const QString& directory, const QString& filter) = 0;
     virtual QString saveFileName(const QString& caption, const QString& fileName, const QString& filter) = 0;
 };
 

@@ -1,6 +1,5 @@
 // Water postings per second through PostNewOrder, beside the very same statements run through the
 // SQLite C API in one transaction per posting on a database created the same way, and the ratio.
-#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,6 +8,7 @@
 #include <QTextStream>
 #include <algorithm>
 
+#include "capirun.h"
 #include "data/databasesetup.h"
 #include "data/dialect.h"
 #include "data/dmwater.h"
@@ -56,24 +56,6 @@ OrderEntry waterOrder(int i) {
     return e;
 }
 
-void check(int rc, sqlite3* db) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        qFatal("sqlite: %s", sqlite3_errmsg(db));
-}
-
-// Runs one statement and reads every cell of its rows, as the data module does.
-void run(sqlite3* db, const QByteArray& sql) {
-    sqlite3_stmt* stmt = nullptr;
-    check(sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr), db);
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        for (int c = 0, n = sqlite3_column_count(stmt); c < n; ++c)
-            sqlite3_column_text(stmt, c);
-    }
-    check(rc, db);
-    sqlite3_finalize(stmt);
-}
-
 bool createDatabase(const QString& path) {
     QString error;
     if (!databasesetup::CreateDatabase(path, &error)) {
@@ -101,11 +83,11 @@ int main(int argc, char* argv[]) {
     TDMWater dm;
     SetDataModule(&dm);
     sqlite3* db = nullptr;
-    check(sqlite3_open(QFile::encodeName(capiPath).constData(), &db), db);
-    check(sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr), db);
+    CheckSqlite(sqlite3_open(QFile::encodeName(capiPath).constData(), &db), db);
+    CheckSqlite(sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr), db);
     for (const char* sql : Seed) {
         dm.ExecSql(QString::fromUtf8(sql));
-        check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
+        CheckSqlite(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
     }
 
     const SqliteDialect dialect;
@@ -134,10 +116,10 @@ int main(int argc, char* argv[]) {
         }
         timer.restart();
         for (const QVector<QByteArray>& statements : postings) {
-            run(db, "BEGIN");
+            RunSqlite(db, "BEGIN");
             for (const QByteArray& sql : statements)
-                run(db, sql);
-            run(db, "COMMIT");
+                RunSqlite(db, sql);
+            RunSqlite(db, "COMMIT");
         }
         bestCapi = std::min(bestCapi, timer.nsecsElapsed() / 1e9);
     }

@@ -17,8 +17,10 @@ bool ScriptedMessages::question(const QString& title, const QString& text) {
     return answer;
 }
 
-QString ScriptedMessages::openFileName(const QString& caption, const QString&) {
-    shown.push_back({"open", caption, QString()});
+QString ScriptedMessages::openFileName(const QString& caption, const QString& directory,
+                                       const QString& filter) {
+    shown.push_back({"open", caption + directory, QString()});
+    fileFilters << filter;
     if (fileAnswers.empty())
         return {};
     QString name = fileAnswers.front();
@@ -28,7 +30,7 @@ QString ScriptedMessages::openFileName(const QString& caption, const QString&) {
 
 QString ScriptedMessages::saveFileName(const QString& caption, const QString& fileName,
                                        const QString& filter) {
-    return openFileName(caption + fileName, filter);
+    return openFileName(caption, fileName, filter);
 }
 
 QStringList ScriptedMessages::texts() const {

@@ -18,12 +18,13 @@ public:
     void information(const QString& title, const QString& text) override;
     void error(const QString& title, const QString& text) override;
     bool question(const QString& title, const QString& text) override;
-    QString openFileName(const QString& caption, const QString& filter) override;
+    QString openFileName(const QString& caption, const QString& directory, const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& fileName, const QString& filter) override;
 
     std::deque<bool> answers;         // next answers to questions; "No" when empty
     std::deque<QString> fileAnswers;  // next file names; cancel when empty
     std::vector<Shown> shown;
+    QStringList fileFilters;  // the filter of every file dialog, in order
 
     QStringList texts() const;
 };

@@ -1,4 +1,5 @@
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -42,9 +43,18 @@ private slots:
         QVERIFY(form.Lines().isEmpty());
         QVERIFY(form.windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(!(form.windowFlags() & Qt::WindowCloseButtonHint));
+        auto* cancel = form.findChild<QPushButton*>("BBtnCancel");
+        auto* progress = form.findChild<QProgressBar*>("ProgressBar1");
+        QVERIFY(!cancel->isEnabled());
+        QVERIFY(!progress->isVisible());
+        form.SetProgress(3, 40);
+        QVERIFY(progress->isVisible());
+        QCOMPARE(progress->text(), QString("3/40"));
         form.AllowClosing();
         QVERIFY(form.isVisible());
         QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(cancel->isEnabled());
+        QVERIFY(!progress->isVisible());
         QTest::mouseClick(form.findChild<QPushButton*>("BBtnCancel"), Qt::LeftButton);
         QVERIFY(!form.isVisible());
     }

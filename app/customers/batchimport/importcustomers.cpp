@@ -1,0 +1,165 @@
+#include "customers/batchimport/importcustomers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QVector>
+#include <QWidget>
+#include <cmath>
+#include <optional>
+
+#include "config/appdir.h"
+#include "config/dictionaries.h"
+#include "customers/batchimport/customerrow.h"
+#include "customers/batchimport/workbookreader.h"
+#include "customers/tshowinfoform.h"
+#include "data/databaseerror.h"
+#include "data/dataset.h"
+#include "data/dmwater.h"
+#include "data/sqltext.h"
+#include "data/transaction.h"
+#include "messages.h"
+#include "ui/grid/busyscope.h"
+#include "ui/messageservice.h"
+
+namespace {
+
+// The sheet cell that holds the number of customer rows: row 1, column 16 (P1).
+constexpr int CountRow = 1;
+constexpr int CountColumn = 16;
+
+QString rowLine(const char* prefix, int row, const QString& what) {
+    return QLatin1String(prefix) + QStringLiteral("第") + QString::number(row) + QStringLiteral("行") + what;
+}
+
+// While the import runs the operator's window takes no input, and posted messages wait, so neither
+// the import button nor a call enters the import halfway; the report still repaints.
+class ImportScope {
+public:
+    explicit ImportScope(QWidget* window) : window_(window) {
+        if (window_) {
+            wasEnabled_ = window_->isEnabled();
+            window_->setEnabled(false);
+        }
+    }
+    ~ImportScope() {
+        if (window_)
+            window_->setEnabled(wasEnabled_);
+    }
+    ImportScope(const ImportScope&) = delete;
+    ImportScope& operator=(const ImportScope&) = delete;
+
+private:
+    BusyScope busy_;
+    PostedMessageHold held_;
+    QPointer<QWidget> window_;
+    bool wasEnabled_ = true;
+};
+
+// What the operator is told once the window takes input again: a message box parented to the
+// blocked window could not be answered.
+struct Outcome {
+    QString text;
+    bool error = false;
+};
+using Outcomes = QVector<Outcome>;
+
+// P1 as a whole number; nullopt when it holds anything else.
+std::optional<int> rowCount(const SheetCell& cell) {
+    bool ok = cell.kind == SheetCell::Kind::Number;
+    double value = cell.number;
+    if (!ok)
+        value = QLocale::c().toDouble(cell.text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value) || value != std::floor(value) || std::fabs(value) > 1e9)
+        return std::nullopt;
+    return int(value);
+}
+
+// Both inserts of a row in one transaction: true when the row stands whole, false when the
+// database refused it and nothing of it was stored.
+bool storeWhole(TDMWater& dm, const CustomerRowInserts& inserts) {
+    try {
+        RunInTransaction(dm, [&] {
+            dm.ExecSql(inserts.customerInsert);
+            dm.ExecSql(inserts.priceInsert);
+        });
+        return true;
+    } catch (const DatabaseError&) {
+        return false;
+    }
+}
+
+QString importRow(const WorkbookReader& book, int row, TDMWater& dm, const ImportDictionaries& dictionaries,
+                  DataSet& found) {
+    const QString custID = SheetCustomerID(book, row);
+    if (custID.isEmpty())
+        return rowLine("F:", row, QStringLiteral("客户编号为空!"));
+    dm.OpenQuery(found, QStringLiteral("Select * from CustInfo where CustID = ") + QuotedStr(custID));
+    if (!found.isEmpty())
+        return rowLine("F:", row, QStringLiteral("客户编号已经存在!"));
+    // Every cell is checked before anything is written, and both inserts stand or fall together.
+    CustomerRowInserts inserts;
+    const bool stored = BuildCustomerRowInserts(book, row, dictionaries, &inserts) && storeWhole(dm, inserts);
+    return stored ? rowLine("T:", row, QStringLiteral("增加成功"))
+                  : rowLine("F:", row, QStringLiteral("增加失败"));
+}
+
+Outcomes importRows(const QString& path, TDMWater& dm, TShowInfoForm& infoForm) {
+    QString reason;
+    const std::unique_ptr<WorkbookReader> book = OpenWorkbook(path, &reason);
+    const QString fileName = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    if (!book)
+        return {{QStringLiteral("无法读取文件") + fileName + QStringLiteral("：") + reason, true}};
+    const SheetCell countCell = book->cell(CountRow, CountColumn);
+    const std::optional<int> count = rowCount(countCell);
+    if (!count || *count == 0)
+        return {{fileName + QStringLiteral("文件第一行第") + QString::number(CountColumn) +
+                     QStringLiteral("列需要设置客户信息数量!"),
+                 !countCell.isBlank() && !count}};
+
+    Outcomes outcomes;
+    const ImportDictionaries dictionaries = ImportDictionaries::read();
+    if (dictionaries.fileMissing)
+        outcomes.append({IniMissingText(DictParam::FileName), false});
+    infoForm.OpenInfoList(QStringLiteral("批量登记客户信息"));
+    DataSet found;
+    try {
+        for (int row = CountRow + 1; row <= *count + 1; ++row) {
+            infoForm.SetProgress(row - 1, *count);
+            infoForm.AddInfoLine(importRow(*book, row, dm, dictionaries, found));
+        }
+    } catch (const DatabaseError& e) {
+        // The database itself failed (not one row): the rows after it would fail the same way.
+        outcomes.append({e.text(), true});
+    }
+    infoForm.AllowClosing();
+    return outcomes;
+}
+
+}  // namespace
+
+void ImportCustomerWorkbook(const QString& path, TDMWater& dm, TShowInfoForm& infoForm,
+                            const CustomerTabRefresh& tab, QWidget* window) {
+    Outcomes outcomes;
+    {
+        ImportScope scope(window);
+        outcomes = importRows(path, dm, infoForm);
+        tab.ReloadCustomers();
+        tab.ShowCustomerCount();
+    }
+    for (const Outcome& outcome : outcomes) {
+        if (outcome.error)
+            ShowError(outcome.text);
+        else
+            ShowInfo(outcome.text);
+    }
+}
+
+void ImportCustomers(TDMWater& dm, TShowInfoForm& infoForm, const CustomerTabRefresh& tab, QWidget* window) {
+    const QString path = Messages().openFileName(QString(), ApplicationDirectory(),
+                                                 QStringLiteral("Excel File (*.xls *.xlsx)"));
+    if (path.isEmpty())
+        return;
+    ImportCustomerWorkbook(path, dm, infoForm, tab, window);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "customers/batchimport/workbookreader.h"
+
+// The first worksheet of an Excel 97-2003 (.xls) workbook, read through FreeXL.
+std::unique_ptr<WorkbookReader> ReadXlsWorkbook(const QString& path, QString* reason);

@@ -1,0 +1,129 @@
+// Customer rows per second through ImportCustomerWorkbook (workbook read, report window shown and
+// repainted offscreen, one select and two inserts in one transaction per row), beside the very same
+// statements run through the SQLite C API on a database created the same way, and the ratio.
+#include <xlsxwriter.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include "capirun.h"
+#include "customers/batchimport/importcustomers.h"
+#include "customers/batchimport/workbookreader.h"
+#include "customers/tshowinfoform.h"
+#include "data/databasesetup.h"
+#include "data/dialect.h"
+#include "data/dmwater.h"
+
+namespace {
+
+// The row count; an argument changes it (a few hundred rows to watch the report under Xvfb).
+int Rows = 10000;
+constexpr double Limit = 2.0;
+
+void writeWorkbook(const QString& path) {
+    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+    worksheet_write_number(sheet, 0, 15, Rows, nullptr);
+    const char* regions[] = {"城东", "城西", "城南", "城北", "开发区"};
+    for (int i = 1; i <= Rows; ++i) {
+        const QByteArray id = QByteArray("K") + QByteArray::number(100000 + i);
+        const QByteArray name = QStringLiteral("客户%1号").arg(i).toUtf8();
+        worksheet_write_string(sheet, i, 0, id.constData(), nullptr);
+        worksheet_write_string(sheet, i, 1, name.constData(), nullptr);
+        worksheet_write_string(sheet, i, 2, regions[i % 5], nullptr);
+        worksheet_write_string(sheet, i, 3, i % 7 ? "家庭" : "单位", nullptr);
+        worksheet_write_string(sheet, i, 4, "北京路1号", nullptr);
+        worksheet_write_number(sheet, i, 5, 13800000000.0 + i, nullptr);
+        worksheet_write_string(sheet, i, 6, "张三", nullptr);
+        worksheet_write_string(sheet, i, 8, "现金", nullptr);
+        worksheet_write_boolean(sheet, i, 9, i % 2, nullptr);
+        worksheet_write_number(sheet, i, 10, 7, nullptr);
+        worksheet_write_number(sheet, i, 11, 30, nullptr);
+        worksheet_write_string(sheet, i, 13, "纯净水", nullptr);
+        worksheet_write_number(sheet, i, 14, 12.5, nullptr);
+    }
+    if (workbook_close(book) != LXW_NO_ERROR)
+        qFatal("cannot write the workbook");
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc > 1)
+        Rows = qMax(1, QByteArray(argv[1]).toInt());
+    QTextStream out(stdout);
+    QTemporaryDir dir;
+    const QString odbcPath = QDir(dir.path()).filePath(QStringLiteral("data/water.db"));
+    const QString capiPath = QDir(dir.path()).filePath(QStringLiteral("data/capi.db"));
+    const QString bookPath = QDir(dir.path()).filePath(QStringLiteral("customers.xlsx"));
+    QString error;
+    if (!databasesetup::CreateDatabase(odbcPath, &error) ||
+        !databasesetup::CreateDatabase(capiPath, &error) ||
+        !databasesetup::WriteOdbcFiles(dir.path(), odbcPath, &error))
+        qFatal("cannot create the databases %s", qPrintable(error));
+    if (!QFile::copy(QStringLiteral(KORVANE_SHIPPED_DIR "/DictParam.ini"),
+                     dir.filePath(QStringLiteral("DictParam.ini"))))
+        qFatal("cannot copy DictParam.ini");
+    qputenv("ODBCSYSINI", QFile::encodeName(dir.path()));
+    qputenv("KORVANE_HOME", QFile::encodeName(dir.path()));
+    writeWorkbook(bookPath);
+
+    QElapsedTimer timer;
+    timer.start();
+    QString reason;
+    if (!OpenWorkbook(bookPath, &reason))
+        qFatal("cannot read the workbook: %s", qPrintable(reason));
+    const double readSeconds = timer.nsecsElapsed() / 1e9;
+
+    TDMWater dm;
+    SetDataModule(&dm);
+    TShowInfoForm form;
+    dm.setStatementLogging(true);
+    timer.restart();
+    ImportCustomerWorkbook(bookPath, dm, form, {[] {}, [] {}}, nullptr);
+    const double importSeconds = timer.nsecsElapsed() / 1e9;
+    dm.setStatementLogging(false);
+    if (form.Lines().size() != Rows || !form.Lines().last().startsWith(QLatin1String("T:")))
+        qFatal("the import did not store every row");
+
+    // The same statements per row: the select, then both inserts in one write transaction.
+    const SqliteDialect dialect;
+    QVector<QVector<QByteArray>> perRow;
+    for (const QString& sql : dm.statementLog()) {
+        if (sql.startsWith(QLatin1String("Select * from CustInfo where")))
+            perRow.append(QVector<QByteArray>());
+        perRow.last().append(dialect.translate(sql).toUtf8());
+    }
+    sqlite3* db = nullptr;
+    CheckSqlite(sqlite3_open(QFile::encodeName(capiPath).constData(), &db), db);
+    CheckSqlite(sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr), db);
+    timer.restart();
+    for (const QVector<QByteArray>& statements : perRow) {
+        RunSqlite(db, statements.first());
+        RunSqlite(db, "BEGIN IMMEDIATE");
+        for (int i = 1; i < statements.size(); ++i)
+            RunSqlite(db, statements[i]);
+        RunSqlite(db, "COMMIT");
+    }
+    const double capiSeconds = timer.nsecsElapsed() / 1e9;
+    sqlite3_close(db);
+
+    out << QStringLiteral(
+               "batch import of %1 customer rows (select + two inserts in one transaction each):\n")
+               .arg(Rows);
+    out << QStringLiteral("  reading the .xlsx workbook: %1 ms\n").arg(readSeconds * 1000, 0, 'f', 0);
+    out << QStringLiteral("  ImportCustomerWorkbook through ODBC: %1 rows/s\n")
+               .arg(Rows / importSeconds, 0, 'f', 0);
+    out << QStringLiteral("  same statements, SQLite C API: %1 rows/s\n").arg(Rows / capiSeconds, 0, 'f', 0);
+    out << QStringLiteral("  time ratio %1 (limit %2)\n")
+               .arg(importSeconds / capiSeconds, 0, 'f', 2)
+               .arg(Limit, 0, 'f', 1);
+    return 0;
+}
