@@ -1,6 +1,5 @@
 #include "sales/posting/orderposting.h"
 
-#include "clock.h"
 #include "sales/posting/goodsposting.h"
 #include "sales/posting/postingsupport.h"
 #include "sales/posting/quickposting.h"
@@ -65,16 +64,18 @@ bool PostPurchaseChange(const OrderEntry& entry, qlonglong orderId) {
     return PostChange(entry, orderId, Direction::Purchase);
 }
 
-bool PostQuickOrder(const OrderEntry& entry, const QString& custType) {
+bool PostQuickOrder(const OrderEntry& entry, const QString& custType, QString* failure) {
     const PostingGroup group = GroupOfPosition(entry.OrderTypePosition);
     if (group == PostingGroup::NotPosted)
         return true;
-    if (group == PostingGroup::Unknown)
+    if (group == PostingGroup::Unknown) {
+        if (failure)
+            *failure = QStringLiteral("订单类型不在订单类型字典中");
         return false;
+    }
     OrderEntry quick = entry;
-    quick.OrderDate = Now();
     quick.SettleMode = QStringLiteral("1");
     quick.SettleStatus = QStringLiteral("2");
     const bool fromSupplier = custType.trimmed() == QLatin1String("11");
-    return posting::RunPosting([&] { posting::PostQuick(quick, fromSupplier); });
+    return posting::RunPosting([&] { posting::PostQuick(quick, fromSupplier); }, failure);
 }

@@ -9,9 +9,9 @@
 bool PostNewOrder(const OrderEntry& entry);
 // Rewrites a stored order from the entry and moves every counter by the difference.
 bool PostOrderChange(const OrderEntry& entry, qlonglong orderId);
-// The order tab's telephone order: settle mode "1", unpaid; a customer of type "11" buys from us
-// as a supplier.
-bool PostQuickOrder(const OrderEntry& entry, const QString& custType);
+// The order tab's telephone order, dated as entered: settle mode "1", unpaid; a customer of type
+// "11" sells to us as a supplier. On failure the database's text goes to failure when given.
+bool PostQuickOrder(const OrderEntry& entry, const QString& custType, QString* failure = nullptr);
 // Purchases from a supplier: the twins of the sale postings, stock and ledger the other way.
 bool PostNewPurchase(const OrderEntry& entry);
 bool PostPurchaseChange(const OrderEntry& entry, qlonglong orderId);

@@ -23,20 +23,25 @@ void RollBackQuietly(TDMWater& dm) {
 
 }  // namespace
 
-bool RunPosting(const std::function<void()>& statements) {
+bool RunPosting(const std::function<void()>& statements, QString* failure) {
     TDMWater& dm = DataModule();
+    QString reason;
     try {
         dm.BeginTrans();
         statements();
         dm.CommitTrans();
         return true;
-    } catch (const DatabaseError&) {
-    } catch (const PostingRejected&) {
+    } catch (const DatabaseError& e) {
+        reason = e.text();
+    } catch (const PostingRejected& e) {
+        reason = QString::fromStdString(e.what());
     } catch (...) {
         RollBackQuietly(dm);
         throw;
     }
     RollBackQuietly(dm);
+    if (failure)
+        *failure = reason;
     return false;
 }
 

@@ -19,8 +19,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Begins a transaction, runs the statements, commits; rolls back and answers false on any error.
-bool RunPosting(const std::function<void()>& statements);
+// Begins a transaction, runs the statements, commits; rolls back and answers false on any error,
+// whose text goes to failure when given.
+bool RunPosting(const std::function<void()>& statements, QString* failure = nullptr);
 
 // Runs a statement that changes data, and a select whose rows are only counted.
 void Execute(const QString& sql);
