@@ -108,6 +108,7 @@ void TMainForm::createSheets() {
     tsCall->layout()->addWidget(Tabs().CallForm);
     tsOrder->layout()->addWidget(Tabs().OrderForm);
     tsCustom->layout()->addWidget(Tabs().CustForm);
+    Tabs().OrderForm->InitOrderTab();
 
     Memo1 = new QPlainTextEdit(tsTest);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -208,8 +209,15 @@ void TMainForm::TimerShowDateTimer() {
     StatusBar1->setPanelText(TStatusPanels::TimePanel, StatusDateTimeText(Now()));
 }
 
-void TMainForm::PageControl1Change(int) {
+void TMainForm::PageControl1Change(int index) {
     PageControl1->tabBar()->update();
+    if (PageControl1->widget(index) == tsOrder)
+        Tabs().OrderForm->ShowOrderCount();
+}
+
+void TMainForm::OrderFromCall(const QDateTime& callTime, const QString& callerTel, const QString& custId) {
+    Tabs().OrderForm->FillFromCall(callTime, callerTel, custId);
+    PageControl1->setCurrentWidget(tsOrder);
 }
 
 void TMainForm::Button1Click() {

@@ -1,0 +1,6 @@
+#include "sales/orderlinks.h"
+
+OrderLinks& OrderTabLinks() {
+    static OrderLinks links;
+    return links;
+}
