@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include "data/databasesetup.h"
+
+namespace bench {
+
+// A fresh shop database in dir, reached as WaterDB through the driver manager; dir also serves as
+// the application directory. Returns the database file's path.
+inline QString CreateBenchDatabase(const QString& dir) {
+    const QString dbPath = QDir(dir).filePath(QStringLiteral("data/water.db"));
+    QString error;
+    if (!databasesetup::CreateDatabase(dbPath, &error) || !databasesetup::WriteOdbcFiles(dir, dbPath, &error))
+        qFatal("%s", qPrintable(error));
+    qputenv("ODBCSYSINI", QFile::encodeName(dir));
+    qputenv("KORVANE_HOME", QFile::encodeName(dir));
+    return dbPath;
+}
+
+}  // namespace bench
