@@ -24,6 +24,7 @@
 #include "clock.h"
 #include "config/korvanesettings.h"
 #include "config/sysinfoform.h"
+#include "customers/tcustdetailform.h"
 #include "customers/tcustform.h"
 #include "data/databaseerror.h"
 #include "mainform/aboutform.h"
@@ -32,7 +33,9 @@
 #include "mainform/tabwindows.h"
 #include "mainform/traytip.h"
 #include "resources/icons.h"
+#include "sales/taccioform.h"
 #include "sales/torderform.h"
+#include "sales/tsrcaccform.h"
 #include "ui/logon/logoncarrier.h"
 #include "ui/logon/operatorlog.h"
 #include "ui/masterdata/temployeeform.h"
@@ -108,6 +111,7 @@ void TMainForm::createSheets() {
     tsCall->layout()->addWidget(Tabs().CallForm);
     tsOrder->layout()->addWidget(Tabs().OrderForm);
     tsCustom->layout()->addWidget(Tabs().CustForm);
+    Tabs().CustForm->InitCustomerTab();
     Tabs().OrderForm->InitOrderTab();
 
     Memo1 = new QPlainTextEdit(tsTest);
@@ -135,6 +139,9 @@ void TMainForm::connectActions() {
     connect(MiProduct, &QAction::triggered, this, [this] { ShowProductForm(this); });
     connect(MiEmployee, &QAction::triggered, this, [this] { ShowEmployeeForm(this); });
     connect(MiParam, &QAction::triggered, this, [this] { ShowParamForm(this); });
+    connect(MiNewCust, &QAction::triggered, this, [this] { ShowNewCustomer(this); });
+    connect(MiAccIO, &QAction::triggered, this, [this] { ShowAccIOForm(this); });
+    connect(MiSrcAcc, &QAction::triggered, this, [this] { ShowSrcAccForm(this); });
 
     // The toolbar and the tray menu run a menu item's action even where the operator's rights leave the
     // item disabled: they emit its signal, which trigger() would not do for a disabled item.
@@ -213,6 +220,8 @@ void TMainForm::PageControl1Change(int index) {
     PageControl1->tabBar()->update();
     if (PageControl1->widget(index) == tsOrder)
         Tabs().OrderForm->ShowOrderCount();
+    if (PageControl1->widget(index) == tsCustom)
+        Tabs().CustForm->ShowCustomerCount();
 }
 
 void TMainForm::OrderFromCall(const QDateTime& callTime, const QString& callerTel, const QString& custId) {

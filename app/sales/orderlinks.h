@@ -6,7 +6,7 @@
 
 class QWidget;
 
-// Windows and tabs of other modules that the order tab reaches. Each module registers itself here
+// Windows of other modules that the order tab opens. Each module registers itself here
 // when it is built; until then the order tab tells the operator that the window is not there yet.
 struct OrderLinks {
     // The order detail window and the purchase window on a stored order.
@@ -17,9 +17,6 @@ struct OrderLinks {
     std::function<void(QWidget* parent, const QString& custId)> newPurchase;
     // The customer query in picking mode: the chosen customer number, empty when none was chosen.
     std::function<QString(QWidget* parent)> pickCustomer;
-    // The customer tab's current row: its kind ("S" supplier, "C" customer, empty for none) and number.
-    std::function<QString()> selectedCustomerKind;
-    std::function<QString()> selectedCustomerId;
 };
 
 OrderLinks& OrderTabLinks();

@@ -599,11 +599,10 @@ void TOrderForm::PiModifyClick() {
 }
 
 void TOrderForm::PiNewClick() {
-    const OrderLinks& links = OrderTabLinks();
-    const QString kind = links.selectedCustomerKind ? links.selectedCustomerKind() : QString();
-    const QString custId = links.selectedCustomerId ? links.selectedCustomerId() : QString();
-    const bool supplier = kind == QLatin1String("S");
-    const auto& open = supplier ? links.newPurchase : links.newOrder;
+    TCustForm* custTab = Tabs().CustForm;
+    const bool supplier = custTab && custTab->CurrentCustomerKind() == QLatin1String("S");
+    const QString custId = custTab ? custTab->CurrentCustomerID() : QString();
+    const auto& open = supplier ? OrderTabLinks().newPurchase : OrderTabLinks().newOrder;
     if (!open) {
         ShowInfo((supplier ? QStringLiteral("进货窗口") : QStringLiteral("订单窗口")) + NotThereYet);
         return;

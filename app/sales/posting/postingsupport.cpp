@@ -8,40 +8,21 @@
 #include "data/dataset.h"
 #include "data/dmwater.h"
 #include "data/sqltext.h"
+#include "data/transaction.h"
 
 namespace posting {
 
-namespace {
-
-void RollBackQuietly(TDMWater& dm) {
-    try {
-        dm.RollbackTrans();
-    } catch (const DatabaseError&) {
-        // The connection is gone; the engine discards the open transaction with it.
-    }
-}
-
-}  // namespace
-
 bool RunPosting(const std::function<void()>& statements, QString* failure) {
-    TDMWater& dm = DataModule();
-    QString reason;
     try {
-        dm.BeginTrans();
-        statements();
-        dm.CommitTrans();
+        RunInTransaction(DataModule(), statements);
         return true;
     } catch (const DatabaseError& e) {
-        reason = e.text();
+        if (failure)
+            *failure = e.text();
     } catch (const PostingRejected& e) {
-        reason = QString::fromStdString(e.what());
-    } catch (...) {
-        RollBackQuietly(dm);
-        throw;
+        if (failure)
+            *failure = QString::fromStdString(e.what());
     }
-    RollBackQuietly(dm);
-    if (failure)
-        *failure = reason;
     return false;
 }
 

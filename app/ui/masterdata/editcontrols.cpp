@@ -1,7 +1,9 @@
 #include "ui/masterdata/editcontrols.h"
 
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <limits>
@@ -20,6 +22,19 @@ QPushButton* MakeButton(const QString& objectName, const QString& caption, QWidg
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(objectName);
     return button;
+}
+
+QLineEdit* MakeLineEdit(const QString& objectName, int maxLength, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setMaxLength(maxLength);
+    return edit;
+}
+
+QComboBox* MakeComboBox(const QString& objectName, QWidget* parent) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(objectName);
+    return combo;
 }
 
 QDoubleSpinBox* MakeMoneyEdit(const QString& objectName, QWidget* parent) {

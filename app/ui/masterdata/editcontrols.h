@@ -2,7 +2,9 @@
 
 #include <QString>
 
+class QComboBox;
 class QDoubleSpinBox;
+class QLineEdit;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -13,6 +15,10 @@ class QWidget;
 // A white caption on the blue panel.
 QLabel* MakePanelLabel(const QString& text, QWidget* parent, const QString& objectName = {});
 QPushButton* MakeButton(const QString& objectName, const QString& caption, QWidget* parent);
+// A text edit that takes no more characters than its column holds.
+QLineEdit* MakeLineEdit(const QString& objectName, int maxLength, QWidget* parent);
+// A drop-down list of fixed entries.
+QComboBox* MakeComboBox(const QString& objectName, QWidget* parent);
 // Currency edit: two decimals, no arrows.
 QDoubleSpinBox* MakeMoneyEdit(const QString& objectName, QWidget* parent);
 // Whole-number edit, negative values allowed.

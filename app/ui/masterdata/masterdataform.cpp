@@ -88,6 +88,8 @@ void TMasterDataForm::BBtnAddClick() {
 }
 
 void TMasterDataForm::BBtnModifyClick() {
+    if (!BeginModify())
+        return;
     EditMode = Modifying;
     SetEditing(true, false);
     roles_.modifyFocus->setFocus();

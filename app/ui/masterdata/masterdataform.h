@@ -59,6 +59,8 @@ protected:
     // Values a new record starts with once the edits are cleared.
     virtual void FillDefaults() {}
     virtual void CopyRow(int row) = 0;
+    // Called before the edits open for changing; false refuses, after saying why.
+    virtual bool BeginModify() { return true; }
     // The required edits are filled; otherwise says which one is missing.
     virtual bool CheckEdits() = 0;
     // Writes the edits as EditMode says, shows the result and selects the saved row; false when

@@ -316,6 +316,21 @@ private slots:
         QCOMPARE(form.StatusBar1->panelText(TStatusPanels::TextPanel), QString("共有 3 条来电"));
     }
 
+    void customerTabListsAtCreationAndCountsWhenChosen() {
+        TestDatabase db;
+        db.dm().ExecSql("Insert into CustInfo (CustID, ContactTel, UnPayAmt) Values ('C1', '1', 5)");
+        db.dm().ExecSql("Insert into CustInfo (CustID, ContactTel) Values ('C2', '2')");
+        TMainForm form;
+        QCOMPARE(Tabs().CustForm->GridDataSet.recordCount(), 2);
+        QCOMPARE(Tabs().CustForm->CurrentCustomerID(), QString("C1"));
+        LogonAnswer answer("admin", "admin");
+        form.show();
+        QTRY_VERIFY(form.StatusBar1->isVisible());
+        form.PageControl1->setCurrentWidget(form.tsCustom);
+        QCOMPARE(form.StatusBar1->panelText(TStatusPanels::TextPanel),
+                 QString("客户窗体：2条客户信息,其中1条有欠费情况"));
+    }
+
     void menuBarItemsAreEightyWideAndHelpFillsTheRest() {
         TestDatabase db;
         TMainForm form;
@@ -346,8 +361,14 @@ private slots:
                                    << "员工信息";
         QTest::newRow("parameters") << "MiParam"
                                     << "参数信息";
+        QTest::newRow("ledger") << "MiAccIO"
+                                << "费用信息";
+        QTest::newRow("profit query") << "MiSrcAcc"
+                                      << "盈亏查询";
         QTest::newRow("about") << "MiAbout"
                                << "AboutForm";
+        QTest::newRow("new customer") << "MiNewCust"
+                                      << "客户信息明细";
     }
     void menuItemsOpenTheirWindows() {
         QFETCH(QString, item);

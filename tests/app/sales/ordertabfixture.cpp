@@ -4,12 +4,10 @@
 
 #include "mainform/tabwindows.h"
 
-qintptr EchoingCustTab::receiveMessage(int msg, qintptr, qintptr lParam) {
-    if (msg != WM_REFRESHCUSTS)
-        return 0;
-    refreshed << MessageText::read(lParam);
-    sendMessage(Tabs().OrderForm, WM_REFRESHORDERS, 0, lParam);
-    return 1;
+qintptr RecordingCustTab::receiveMessage(int msg, qintptr wParam, qintptr lParam) {
+    if (msg == WM_REFRESHCUSTS)
+        refreshed << MessageText::read(lParam);
+    return TCustForm::receiveMessage(msg, wParam, lParam);
 }
 
 qintptr RecordingCallTab::receiveMessage(int msg, qintptr, qintptr lParam) {
@@ -29,11 +27,13 @@ qintptr StatusWindow::receiveMessage(int msg, qintptr, qintptr lParam) {
 OrderTabFixture::OrderTabFixture() : form(new TOrderForm(&window)) {
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(form);
+    TDMWater& dm = db.dm();
+    dm.ExecSql("Update CustInfo set CustType = '01' where CustID = 'C01'");
+    // Prepared before the order tab is registered, so that selecting its first row lists nothing here.
+    custTab.InitCustomerTab();
     Tabs().OrderForm = form;
     Tabs().CustForm = &custTab;
     Tabs().CallForm = &callTab;
-    TDMWater& dm = db.dm();
-    dm.ExecSql("Update CustInfo set CustType = '01' where CustID = 'C01'");
     const QString insert = QStringLiteral(
         "Insert into Orders (OrderDate, OrderType, CustID, CustName, CustTel, CustAddr, ContactName, "
         "ProductName, Quantity, OnePrice, TotalPrice, SettleStatus, SettleMode, Memo) Values ");

@@ -9,9 +9,9 @@
 #include "postingfixture.h"
 #include "sales/torderform.h"
 
-// Stands in for the customer tab: on WM_REFRESHCUSTS it has the order tab list the customer's orders,
-// as the customer tab does when it selects the customer.
-class EchoingCustTab : public TCustForm, public MessageReceiver {
+// The customer tab, recording the customers it is told to refresh. It answers WM_REFRESHCUSTS by
+// selecting the customer, which has the order tab list the customer's orders.
+class RecordingCustTab : public TCustForm {
 public:
     qintptr receiveMessage(int msg, qintptr wParam, qintptr lParam) override;
     QStringList refreshed;
@@ -31,9 +31,9 @@ public:
     QString status;
 };
 
-// The posting fixture's shop with the order tab prepared inside a status window, the two stand-in
-// tabs registered, and three stored orders: C01 water on 12-01 (paid) and tickets on 12-10 (unpaid),
-// S01 water on 12-05 (unpaid).
+// The posting fixture's shop with the order tab prepared inside a status window, the customer tab and
+// the call tab's stand-in registered, and three stored orders: C01 water on 12-01 (paid) and tickets on 12-10
+// (unpaid), S01 water on 12-05 (unpaid).
 class OrderTabFixture : public PostingFixture {
 public:
     OrderTabFixture();
@@ -41,7 +41,7 @@ public:
 
     StatusWindow window;
     TOrderForm* form;
-    EchoingCustTab custTab;
+    RecordingCustTab custTab;
     RecordingCallTab callTab;
 
     // The values of one stored order, in column order, "|" between them.

@@ -389,10 +389,9 @@ private slots:
         OrderTabLinks().newOrder = [&](QWidget*, const QString& id) { opened << "new order " + id; };
         OrderTabLinks().newPurchase = [&](QWidget*, const QString& id) { opened << "new purchase " + id; };
         t.PiNew->trigger();
-        OrderTabLinks().selectedCustomerKind = [] { return QString("S"); };
-        OrderTabLinks().selectedCustomerId = [] { return QString("S01"); };
+        f.custTab.SelectRow(f.custTab.GridDataSet.locate("CustID", "S01"));
         t.PiNew->trigger();
-        QCOMPARE(opened.mid(2), QStringList({"new order ", "new purchase S01"}));
+        QCOMPARE(opened.mid(2), QStringList({"new order C01", "new purchase S01"}));
     }
 
     void orderFromCallFillsTheTabAndBringsItToTheFront() {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include "data/dataset.h"
+#include "data/money.h"
+
+// Settling a customer's unpaid orders after the fact, in cash or with the customer's water tickets.
+// No widgets: the settlement window collects the orders and shows the outcome.
+
+enum class SettleMethod { Cash, Tickets };
+
+// What a settlement lowered the customer's figures by; all zero when nothing was settled.
+struct UnpaidSettlement {
+    bool settled = false;
+    Money unpaidLowered;
+    qlonglong ticketsLowered = 0;
+};
+
+// The figures a settlement of these orders (rows of Orders) will lower: the unpaid amount by the totals
+// of the charged orders (a no-charge order, mode "5", never counted as unpaid), the tickets by the whole
+// quantities when paying with tickets.
+UnpaidSettlement SettlementFigures(const DataSet& orders, SettleMethod method);
+
+// Marks every order settled at `now`, lowers its customer's unpaid amount (and ticket balance) and
+// records the money in its ledger row, all in one transaction. Throws DatabaseError after rolling back;
+// nothing is then changed.
+UnpaidSettlement SettleOrders(const DataSet& orders, SettleMethod method, const QDateTime& now);

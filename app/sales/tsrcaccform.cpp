@@ -1,0 +1,112 @@
+#include "sales/tsrcaccform.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "clock.h"
+#include "data/databaseerror.h"
+#include "data/dmwater.h"
+#include "data/sqltext.h"
+#include "sales/ledger/ledgerdisplay.h"
+#include "sales/ledger/profitfigures.h"
+#include "ui/export/exporttoexcel.h"
+#include "ui/grid/busyscope.h"
+#include "ui/grid/modalwindow.h"
+#include "ui/masterdata/editcontrols.h"
+#include "ui/messageservice.h"
+
+namespace {
+
+QDateEdit* makeDateEdit(const QString& objectName, QWidget* parent) {
+    auto* edit = new QDateEdit(Today(), parent);
+    edit->setObjectName(objectName);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edit->setCalendarPopup(true);
+    return edit;
+}
+
+}  // namespace
+
+TSrcAccForm::TSrcAccForm(QWidget* parent)
+    : TDataBaseForm(parent),
+      DTStartDate(makeDateEdit(QStringLiteral("DTStartDate"), Panel1)),
+      DTEndDate(makeDateEdit(QStringLiteral("DTEndDate"), Panel1)),
+      BBtnSimpleSrc(MakeButton(QStringLiteral("BBtnSimpleSrc"), QStringLiteral("查询"), Panel1)),
+      BBtnPrint(MakeButton(QStringLiteral("BBtnPrint"), QStringLiteral("打印"), Panel1)),
+      BBtnToExcel(MakeButton(QStringLiteral("BBtnToExcel"), QStringLiteral("导出"), Panel1)),
+      LblGeted(MakePanelLabel({}, Panel1, QStringLiteral("LblGeted"))),
+      LblUnGet(MakePanelLabel({}, Panel1, QStringLiteral("LblUnGet"))),
+      LblPayed(MakePanelLabel({}, Panel1, QStringLiteral("LblPayed"))),
+      LblUnPay(MakePanelLabel({}, Panel1, QStringLiteral("LblUnPay"))),
+      LblSum(MakePanelLabel({}, Panel1, QStringLiteral("LblSum"))) {
+    setObjectName(QStringLiteral("SrcAccForm"));
+    setWindowTitle(QStringLiteral("盈亏查询"));
+    InitGridInfo(QStringLiteral("费用信息"));
+    buildPanel();
+    showFigures();
+
+    connect(BBtnSimpleSrc, &QPushButton::clicked, this, &TSrcAccForm::BBtnSimpleSrcClick);
+    connect(BBtnToExcel, &QPushButton::clicked, this, &TSrcAccForm::BBtnToExcelClick);
+}
+
+void TSrcAccForm::buildPanel() {
+    // Printing the ledger is not offered.
+    BBtnPrint->setEnabled(false);
+
+    auto* layout = new QGridLayout(Panel1);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(MakePanelLabel(QStringLiteral("开始日期："), Panel1), 0, 0);
+    layout->addWidget(DTStartDate, 0, 1);
+    layout->addWidget(MakePanelLabel(QStringLiteral("结束日期："), Panel1), 0, 2);
+    layout->addWidget(DTEndDate, 0, 3);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* button : {BBtnSimpleSrc, BBtnPrint, BBtnToExcel})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    layout->addLayout(buttons, 0, 4);
+    layout->addWidget(LblGeted, 1, 0, 1, 2);
+    layout->addWidget(LblUnGet, 1, 2, 1, 2);
+    layout->addWidget(LblPayed, 2, 0, 1, 2);
+    layout->addWidget(LblUnPay, 2, 2, 1, 2);
+    layout->addWidget(LblSum, 3, 0, 1, 2);
+    layout->setColumnStretch(4, 1);
+    resize(820, 480);
+}
+
+void TSrcAccForm::BBtnSimpleSrcClick() {
+    try {
+        BusyScope busy(DBGridEh1);
+        DataModule().OpenQuery(GridDataSet, QStringLiteral("Select * from CostInfo Where CostDate >= ") +
+                                                DateLiteral(DTStartDate->date()) +
+                                                QStringLiteral(" and CostDate < ") +
+                                                DateLiteral(DTEndDate->date().addDays(1)));
+        ApplyLedgerDisplay(GridDataSet);
+        GridLayoutChanged();
+    } catch (const DatabaseError& e) {
+        ShowError(e.text());
+        return;
+    }
+    showFigures();
+}
+
+void TSrcAccForm::showFigures() {
+    const ProfitFigures figures = SumProfitFigures(GridDataSet);
+    LblGeted->setText(QStringLiteral("已收款合计：") + figures.incomeReceived.toString());
+    LblUnGet->setText(QStringLiteral("未收款合计：") + figures.incomeOutstanding().toString());
+    LblPayed->setText(QStringLiteral("已付款合计：") + figures.expensePaid.toString());
+    LblUnPay->setText(QStringLiteral("未付款合计：") + figures.expenseOutstanding().toString());
+    LblSum->setText(QStringLiteral("盈亏结算：") + figures.profit().toString());
+}
+
+void TSrcAccForm::BBtnToExcelClick() {
+    if (!GridDataSet.isEmpty())
+        ExportToExcel(GridDataSet);
+}
+
+void ShowSrcAccForm(QWidget* parent) {
+    TSrcAccForm form(parent);
+    RunModal(form);
+}
