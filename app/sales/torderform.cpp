@@ -21,6 +21,7 @@
 #include "callerid/tcallform.h"
 #include "clock.h"
 #include "config/dictionaries.h"
+#include "customers/customerlist.h"
 #include "customers/tcustform.h"
 #include "data/databaseerror.h"
 #include "data/dmwater.h"
@@ -40,7 +41,6 @@
 namespace {
 
 const QString Section = QStringLiteral("订单信息");
-const QString SupplierTypeCode = QStringLiteral("11");
 const QString NotThereYet = QStringLiteral("还没有安装，不能打开。");
 
 QLineEdit* makeEdit(const QString& name, int maxLength, QWidget* parent) {
@@ -584,8 +584,8 @@ void TOrderForm::PiModifyClick() {
         DataSet customer;
         DataModule().OpenQuery(customer, QStringLiteral("Select * from CustInfo Where CustID = ") +
                                              QuotedStr(GridDataSet.text(row, QStringLiteral("CustID"))));
-        supplier =
-            !customer.isEmpty() && customer.text(0, QStringLiteral("CustType")).trimmed() == SupplierTypeCode;
+        supplier = !customer.isEmpty() &&
+                   CustomerKindOfType(customer.text(0, QStringLiteral("CustType"))) == QLatin1String("S");
     } catch (const DatabaseError& e) {
         ShowError(e.text());
         return;
