@@ -114,6 +114,7 @@ void TMainForm::createSheets() {
     tsOrder->layout()->addWidget(Tabs().OrderForm);
     tsCustom->layout()->addWidget(Tabs().CustForm);
     Tabs().CustForm->InitCustomerTab();
+    Tabs().OrderForm->InitOrderTab();
 
     Memo1 = new QPlainTextEdit(tsTest);
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -221,8 +222,15 @@ void TMainForm::TimerShowDateTimer() {
 
 void TMainForm::PageControl1Change(int index) {
     PageControl1->tabBar()->update();
+    if (PageControl1->widget(index) == tsOrder)
+        Tabs().OrderForm->ShowOrderCount();
     if (PageControl1->widget(index) == tsCustom)
         Tabs().CustForm->ShowCustomerCount();
+}
+
+void TMainForm::OrderFromCall(const QDateTime& callTime, const QString& callerTel, const QString& custId) {
+    Tabs().OrderForm->FillFromCall(callTime, callerTel, custId);
+    PageControl1->setCurrentWidget(tsOrder);
 }
 
 void TMainForm::Button1Click() {

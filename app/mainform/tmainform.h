@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QMainWindow>
 
@@ -99,6 +100,9 @@ public:
     void EndProgram();
     // Out of the tray and to the front (tray click, a second start, a new call).
     void RestoreFromTray();
+    // The call tab's order button: the order tab takes the call's time, the caller's number and the
+    // customer found for the call, and comes to the front.
+    void OrderFromCall(const QDateTime& callTime, const QString& callerTel, const QString& custId);
 
     void FormLogonOK();
     void EnableMenusByRights();

@@ -98,7 +98,8 @@ QStringList SqliteCreateStatements() {
                           .arg(QLatin1String(table.name), parts.join(QLatin1String(", ")));
         statements << moneyRounding(table);
     }
-    statements << QStringLiteral("CREATE INDEX Orders_CustID ON Orders (CustID)")
+    // A customer's orders are listed newest first: the index hands them over in that order.
+    statements << QStringLiteral("CREATE INDEX Orders_CustID_OrderDate ON Orders (CustID, OrderDate)")
                << QStringLiteral("CREATE INDEX Orders_OrderDate ON Orders (OrderDate)")
                << QStringLiteral("CREATE INDEX CallInfo_CallDate ON CallInfo (CallDate)")
                << QStringLiteral("CREATE INDEX CustInfo_ContactTel ON CustInfo (ContactTel)")

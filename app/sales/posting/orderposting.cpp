@@ -1,6 +1,5 @@
 #include "sales/posting/orderposting.h"
 
-#include "clock.h"
 #include "sales/posting/goodsposting.h"
 #include "sales/posting/postingsupport.h"
 #include "sales/posting/quickposting.h"
@@ -75,9 +74,8 @@ bool PostQuickOrder(const OrderEntry& entry, const QString& custType) {
     if (group == PostingGroup::NotPosted)
         return true;
     if (group == PostingGroup::Unknown)
-        return false;
+        return RejectUnknownType();
     OrderEntry quick = entry;
-    quick.OrderDate = Now();
     quick.SettleMode = QStringLiteral("1");
     quick.SettleStatus = QStringLiteral("2");
     const bool fromSupplier = custType.trimmed() == QLatin1String("11");

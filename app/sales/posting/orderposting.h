@@ -9,8 +9,8 @@
 bool PostNewOrder(const OrderEntry& entry);
 // Rewrites a stored order from the entry and moves every counter by the difference.
 bool PostOrderChange(const OrderEntry& entry, qlonglong orderId);
-// The order tab's telephone order: settle mode "1", unpaid; a customer of type "11" buys from us
-// as a supplier.
+// The order tab's telephone order, dated as entered: settle mode "1", unpaid; a customer of type
+// "11" sells to us as a supplier.
 bool PostQuickOrder(const OrderEntry& entry, const QString& custType);
 // Purchases from a supplier: the twins of the sale postings, stock and ledger the other way.
 bool PostNewPurchase(const OrderEntry& entry);

@@ -31,9 +31,9 @@ void AddCustomers(TestDatabase& db) {
     db.dm().ExecSql("Insert into CustMortInfo Values ('C002', '2', '纯净水', 3, 30, 90, '')");
 }
 
-qintptr RecordingOrderTab::receiveMessage(int msg, qintptr, qintptr lParam) {
+qintptr RecordingOrderTab::receiveMessage(int msg, qintptr wParam, qintptr lParam) {
     if (msg != WM_REFRESHORDERS)
-        return 0;
+        return TOrderForm::receiveMessage(msg, wParam, lParam);
     listed << MessageText::read(lParam);
     return 1;
 }

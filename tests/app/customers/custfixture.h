@@ -12,8 +12,9 @@ class TestDatabase;
 // K'9 and D100 (owes money), with price lines for C001 and a deposit for C002.
 void AddCustomers(TestDatabase& db);
 
-// An order tab that records the customer numbers it is asked to list.
-class RecordingOrderTab : public TOrderForm, public MessageReceiver {
+// An order tab that records the customer numbers it is asked to list, and lists nothing itself, so that
+// the statement log holds the customer tab's statements only.
+class RecordingOrderTab : public TOrderForm {
 public:
     qintptr receiveMessage(int msg, qintptr wParam, qintptr lParam) override;
     QStringList listed;

@@ -7,10 +7,13 @@
 class TestQuickPosting : public QObject {
     Q_OBJECT
 private slots:
+    // The order, the last delivery and the ledger row carry the entry's date (the call's time), not
+    // the time of posting.
     void waterOrderFromTheTelephone() {
         PostingFixture f;
-        SetClock(QDateTime(QDate(2026, 12, 13), QTime(11, 0, 5)));
+        SetClock(QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0)));
         OrderEntry e = PostingFixture::waterOrder();
+        e.OrderDate = QDateTime(QDate(2026, 12, 13), QTime(11, 0, 5));
         e.SettleStatus = "1";
         e.SettleMode = "2";
         const QStringList sent = f.statementsOf([&] { QVERIFY(PostQuickOrder(e, "01")); });
@@ -33,7 +36,9 @@ private slots:
                  "MoneySrc, IsValid) Values('2026-12-13 11:00:05',1,'I',37.5,0,'备注','admin','1',-1)",
                  "Select Max(CostID) from CostInfo", "Update Orders Set CostID = 1 Where OrderID = 1"}));
         QCOMPARE(f.customer("UnPayAmt"), QString("37.5"));
-        QCOMPARE(f.customer("LastDeliverDate").left(10), QString("2026-12-13"));
+        QCOMPARE(f.customer("LastDeliverDate"), QString("2026-12-13 00:00:00"));
+        QCOMPARE(f.db.scalar("Select OrderDate from Orders"), QString("2026-12-13 11:00:05"));
+        QCOMPARE(f.db.scalar("Select CostDate from CostInfo"), QString("2026-12-13 11:00:05"));
         QCOMPARE(f.customer("LastWashDate"), QString());
         QCOMPARE(f.stock("1", "纯净水"), QString("97"));
         QCOMPARE(f.stock("2", "纯净水"), QString("10"));
@@ -102,6 +107,19 @@ private slots:
         QCOMPARE(f.db.scalar("Select CostType from CostInfo"), costType);
         QCOMPARE(f.db.scalar("Select RealAmt from CostInfo"), QString("0"));
         QCOMPARE(f.db.scalar("Select SettleStatus from Orders"), QString("2"));
+    }
+
+    void failureRollsBackAndGivesTheReason() {
+        PostingFixture f;
+        f.failOn("INSERT", "CostInfo");
+        const QString before = f.snapshot();
+        QVERIFY(!PostQuickOrder(PostingFixture::waterOrder(), "01"));
+        QVERIFY2(LastPostingFailure().contains("boom"), qPrintable(LastPostingFailure()));
+        QCOMPARE(f.snapshot(), before);
+        OrderEntry unknown = PostingFixture::waterOrder();
+        unknown.OrderTypePosition = 9;
+        QVERIFY(!PostQuickOrder(unknown, "01"));
+        QCOMPARE(LastPostingFailure(), QString("订单类型没有记帐规则"));
     }
 
     void goodsOrderRowHasNoBlankBeforeValues() {

@@ -1,0 +1,228 @@
+// The order tab over 1,000,000 orders: listing one customer's orders (WM_REFRESHORDERS) and a search
+// from a date on (BBtnSrcOrder), each beside the same query through the SQLite C API.
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include "data/dmwater.h"
+#include "mainform/tabwindows.h"
+#include "messages.h"
+#include "sales/orderlist.h"
+#include "sales/torderform.h"
+#include "support/benchdatabase.h"
+#include "support/sqlitereference.h"
+
+namespace {
+
+using bench::Check;
+
+constexpr int Orders = 1000000;
+constexpr int Customers = 20000;  // 50 orders each
+constexpr int Rounds = 5;
+constexpr int ListRepeats = 50;
+const QDate FirstDay(2025, 12, 1);
+constexpr int Days = 365;
+// The search lists the last month: about 1/12 of the orders.
+const QDate SearchFrom(2026, 11, 1);
+
+QByteArray customerId(int i) {
+    return QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
+}
+
+// One transaction of prepared inserts, the indexes built afterwards: the fixture takes seconds, not
+// minutes. The journal is off only while the fixture is written.
+void fillOrders(sqlite3* db) {
+    Check(sqlite3_exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr),
+          db);
+    QStringList names;
+    QStringList indexes;
+    sqlite3_stmt* list = nullptr;
+    Check(
+        sqlite3_prepare_v2(db,
+                           "Select name, sql from sqlite_master where type = 'index' and tbl_name = 'Orders' "
+                           "and sql is not null",
+                           -1, &list, nullptr),
+        db);
+    while (sqlite3_step(list) == SQLITE_ROW) {
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
+        indexes << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list, 1)));
+    }
+    sqlite3_finalize(list);
+    for (const QString& name : names)
+        Check(sqlite3_exec(db, ("DROP INDEX " + name).toUtf8().constData(), nullptr, nullptr, nullptr), db);
+
+    Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+    sqlite3_stmt* insert = nullptr;
+    Check(sqlite3_prepare_v2(
+              db,
+              "Insert into Orders (OrderDate, OrderType, CustID, CustName, CustTel, CustAddr, ContactName, "
+              "ProductName, Quantity, OnePrice, TotalPrice, SettleStatus, SettleMode, Memo) Values (?, ?, ?, "
+              "?, ?, "
+              "?, ?, '纯净水', ?, 12.5, ?, ?, '1', '电话订水')",
+              -1, &insert, nullptr),
+          db);
+    for (int i = 0; i < Orders; ++i) {
+        const int customer = int((qint64(i) * 7919) % Customers);
+        const QByteArray date = (FirstDay.addDays(i % Days).toString(QStringLiteral("yyyy-MM-dd ")) +
+                                 QStringLiteral("%1:%2:00")
+                                     .arg(8 + i % 10, 2, 10, QLatin1Char('0'))
+                                     .arg(i % 60, 2, 10, QLatin1Char('0')))
+                                    .toUtf8();
+        const QByteArray id = customerId(customer);
+        const QByteArray name = QStringLiteral("客户%1").arg(customer).toUtf8();
+        const QByteArray tel = QStringLiteral("138%1").arg(customer, 8, 10, QLatin1Char('0')).toUtf8();
+        const QByteArray address = QStringLiteral("东街%1号").arg(customer % 500).toUtf8();
+        const QByteArray contact = QStringLiteral("联系人%1").arg(customer % 97).toUtf8();
+        const QByteArray type = i % 5 == 0 ? "3" : "1";
+        const QByteArray status = i % 4 == 0 ? "2" : "1";
+        int column = 1;
+        for (const QByteArray* text : {&date, &type, &id, &name, &tel, &address, &contact})
+            sqlite3_bind_text(insert, column++, text->constData(), text->size(), SQLITE_TRANSIENT);
+        const int quantity = 1 + i % 5;
+        sqlite3_bind_int(insert, column++, quantity);
+        sqlite3_bind_double(insert, column++, 12.5 * quantity);
+        sqlite3_bind_text(insert, column, status.constData(), status.size(), SQLITE_TRANSIENT);
+        Check(sqlite3_step(insert), db);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    for (const QString& index : indexes)
+        Check(sqlite3_exec(db, index.toUtf8().constData(), nullptr, nullptr, nullptr), db);
+    Check(sqlite3_exec(db, "ANALYZE; PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL", nullptr,
+                       nullptr, nullptr),
+          db);
+}
+
+QString queryPlan(sqlite3* db, const QString& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    Check(sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).toUtf8().constData(), -1, &stmt, nullptr), db);
+    QStringList steps;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
+    sqlite3_finalize(stmt);
+    return steps.join(QStringLiteral("; "));
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir;
+    const QString dbPath = bench::CreateBenchDatabase(dir.path());
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    const QDir shipped(QStringLiteral(KORVANE_SHIPPED_DIR));
+    for (const QString& name : shipped.entryList({QStringLiteral("*.ini")}, QDir::Files))
+        QFile::copy(shipped.filePath(name), QDir(dir.path()).filePath(name));
+
+    sqlite3* db = nullptr;
+    Check(sqlite3_open(QFile::encodeName(dbPath).constData(), &db), db);
+    QElapsedTimer filling;
+    filling.start();
+    fillOrders(db);
+    out << QStringLiteral("%1 orders of %2 customers written in %3 s\n")
+               .arg(Orders)
+               .arg(Customers)
+               .arg(filling.elapsed() / 1000.0, 0, 'f', 1);
+
+    TDMWater dm;
+    SetDataModule(&dm);
+    auto* tab = new TOrderForm;
+    Tabs().OrderForm = tab;
+    tab->resize(1200, 800);
+    tab->InitOrderTab();
+    tab->show();
+
+    // Listing one customer's orders, as the customer tab asks for them on every row it selects.
+    const QString custId = QString::fromUtf8(customerId(4242));
+    const QString listSql = CustomerOrdersSql(custId);
+    const QString listEngineSql =
+        QStringLiteral("Select * from Orders where CustID = '%1' order by OrderDate DESC").arg(custId);
+    const double list = bench::BestOf(Rounds,
+                                      [&] {
+                                          for (int i = 0; i < ListRepeats; ++i) {
+                                              const MessageText number(custId);
+                                              sendMessage(tab, WM_REFRESHORDERS, 0, number.param());
+                                          }
+                                      }) /
+                        ListRepeats;
+    const double listQuery = bench::BestOf(Rounds,
+                                           [&] {
+                                               for (int i = 0; i < ListRepeats; ++i) {
+                                                   DataSet rows;
+                                                   dm.OpenQuery(rows, listSql);
+                                               }
+                                           }) /
+                             ListRepeats;
+    int listRows = 0;
+    const double listC = bench::BestOf(Rounds,
+                                       [&] {
+                                           for (int i = 0; i < ListRepeats; ++i)
+                                               listRows = bench::ReadRows(db, listEngineSql);
+                                       }) /
+                         ListRepeats;
+    const int listed = tab->GridDataSet.recordCount();
+
+    // The search with every field blank but the date: every order from the first of the month on.
+    tab->cmbOrderType->setCurrentIndex(-1);
+    tab->cmbProductName->setCurrentIndex(-1);
+    for (QLineEdit* field : {tab->EdtCustTel, tab->EdtCustCode, tab->EdtCustName, tab->EdtCustAddress,
+                             tab->EdtContactName, tab->EdtMemo})
+        field->clear();
+    tab->DTOrderDate->setDate(SearchFrom);
+    const QString searchEngineSql =
+        QStringLiteral("Select * from Orders where OrderDate >='%1 00:00:00' order by OrderDate DESC")
+            .arg(SearchFrom.toString(QStringLiteral("yyyy-MM-dd")));
+    const double search = bench::BestOf(Rounds, [&] {
+        tab->BBtnSrcOrderClick();
+        tab->repaint();
+    });
+    const int found = tab->GridDataSet.recordCount();
+    int searchRows = 0;
+    const double searchQuery = bench::BestOf(Rounds, [&] {
+        DataSet rows;
+        dm.OpenQuery(rows, OrderSearchSql(OrderSearch{SearchFrom, {}, {}, {}, {}, {}, {}, {}, {}}));
+    });
+    const double searchC = bench::BestOf(Rounds, [&] { searchRows = bench::ReadRows(db, searchEngineSql); });
+    const QString listPlan = queryPlan(db, listEngineSql);
+    const QString searchPlan = queryPlan(db, searchEngineSql);
+    sqlite3_close(db);
+
+    out << QStringLiteral(
+               "list one customer's orders (WM_REFRESHORDERS, %1 rows): %2 ms, SQLite C API %3 ms (%4 rows), "
+               "ratio %5 (limit 2.0)\n")
+               .arg(listed)
+               .arg(list, 0, 'f', 2)
+               .arg(listC, 0, 'f', 2)
+               .arg(listRows)
+               .arg(list / listC, 0, 'f', 2);
+    out << QStringLiteral("  of which the query into a data set: %1 ms, ratio %2; plan: %3\n")
+               .arg(listQuery, 0, 'f', 2)
+               .arg(listQuery / listC, 0, 'f', 2)
+               .arg(listPlan);
+    out << QStringLiteral(
+               "search from %1 (BBtnSrcOrder, %2 rows, grid painted): %3 ms, SQLite C API %4 ms (%5 rows), "
+               "ratio %6 (limit 2.0)\n")
+               .arg(SearchFrom.toString(QStringLiteral("yyyy-MM-dd")))
+               .arg(found)
+               .arg(search, 0, 'f', 1)
+               .arg(searchC, 0, 'f', 1)
+               .arg(searchRows)
+               .arg(search / searchC, 0, 'f', 2);
+    out << QStringLiteral("  of which the query into a data set: %1 ms, ratio %2; plan: %3\n")
+               .arg(searchQuery, 0, 'f', 1)
+               .arg(searchQuery / searchC, 0, 'f', 2)
+               .arg(searchPlan);
+    delete tab;
+    Tabs() = TabWindows();
+    SetDataModule(nullptr);
+    return 0;
+}
