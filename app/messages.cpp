@@ -17,6 +17,18 @@ void postMessage(QObject* target, int msg, qintptr wParam, qintptr lParam) {
         Qt::QueuedConnection);
 }
 
+void postMessageText(QObject* target, int msg, qintptr wParam, const QString& text) {
+    if (!target)
+        return;
+    QMetaObject::invokeMethod(
+        target,
+        [target, msg, wParam, text] {
+            const MessageText param(text);
+            sendMessage(target, msg, wParam, param.param());
+        },
+        Qt::QueuedConnection);
+}
+
 QString MessageText::read(qintptr param) {
     return param ? QString::fromUtf8(reinterpret_cast<const char*>(param)) : QString();
 }

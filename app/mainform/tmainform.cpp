@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPageSetupDialog>
@@ -21,6 +22,9 @@
 
 #include "appstate.h"
 #include "callerid/tcallform.h"
+#include "callerid/teldevicemanager.h"
+#include "callerid/tsetdeviceform.h"
+#include "callerid/tusbtocomform.h"
 #include "clock.h"
 #include "config/korvanesettings.h"
 #include "config/sysinfoform.h"
@@ -109,6 +113,7 @@ void TMainForm::createSheets() {
     Tabs().OrderForm = new TOrderForm(tsOrder);
     Tabs().CustForm = new TCustForm(tsCustom);
     tsCall->layout()->addWidget(Tabs().CallForm);
+    connect(Tabs().CallForm, &TCallForm::callerNumberShown, Panel3, &QLabel::setText);
     tsOrder->layout()->addWidget(Tabs().OrderForm);
     tsCustom->layout()->addWidget(Tabs().CustForm);
     Tabs().CustForm->InitCustomerTab();
@@ -121,6 +126,7 @@ void TMainForm::createSheets() {
     buttons->addWidget(Button1);
     buttons->addStretch();
     tsTest->layout()->addWidget(Memo1);
+    TelDevices = new TTelDeviceManager(this, Memo1, this);
     static_cast<QVBoxLayout*>(tsTest->layout())->addLayout(buttons);
 }
 
@@ -130,6 +136,8 @@ void TMainForm::connectActions() {
     connect(Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
 
     connect(MiQuit, &QAction::triggered, this, &QWidget::close);
+    connect(MIComAndUSB, &QAction::triggered, this, [this] { ShowSetDeviceForm(this); });
+    connect(MIUsbToCom, &QAction::triggered, this, [this] { ShowUsbToComForm(this); });
     connect(MiAbout, &QAction::triggered, this, [this] { ShowAbout(this); });
     connect(MiPrintSetup, &QAction::triggered, this, &TMainForm::MiPrintSetupClick);
     connect(MiChangePwd, &QAction::triggered, this, [this] { ShowModifyPwd(this); });
@@ -164,7 +172,7 @@ void TMainForm::connectActions() {
     restoreThen(PiQuit, MiQuit);
 }
 
-qintptr TMainForm::receiveMessage(int msg, qintptr, qintptr lParam) {
+qintptr TMainForm::receiveMessage(int msg, qintptr wParam, qintptr lParam) {
     switch (msg) {
         case WM_SETSTATUSTEXT:
             StatusBar1->setPanelText(TStatusPanels::TextPanel, MessageText::read(lParam).trimmed());
@@ -176,8 +184,7 @@ qintptr TMainForm::receiveMessage(int msg, qintptr, qintptr lParam) {
             FormLogonOK();
             return 1;
         case WM_NEWCALL:
-            RestoreFromTray();
-            PageControl1->setCurrentWidget(tsCall);
+            WMNewCall(static_cast<int>(wParam), MessageText::read(lParam));
             return 1;
         default:
             return 0;
@@ -209,6 +216,15 @@ void TMainForm::FormLogonOK() {
     StatusBar1->show();
     EnableMenusByRights();
     PageControl1->setTabVisible(PageControl1->indexOf(tsTest), App().diagnosticsOn());
+    Tabs().CallForm->ShowCallCount();
+    TelDevices->OpenTelPorts();
+}
+
+// Each message carries its own number, so calls that arrive together are all registered, in order.
+void TMainForm::WMNewCall(int port, const QString& number) {
+    RestoreFromTray();
+    PageControl1->setCurrentWidget(tsCall);
+    Tabs().CallForm->RegisterCall(port, number);
 }
 
 void TMainForm::TimerShowDateTimer() {
@@ -219,6 +235,8 @@ void TMainForm::PageControl1Change(int index) {
     PageControl1->tabBar()->update();
     if (PageControl1->widget(index) == tsCustom)
         Tabs().CustForm->ShowCustomerCount();
+    else if (PageControl1->widget(index) == tsCall)
+        Tabs().CallForm->ShowCallCount();
 }
 
 void TMainForm::Button1Click() {

@@ -7,6 +7,7 @@
 
 class QAction;
 class QFrame;
+class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -15,6 +16,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class TLogonCarrier;
+class TTelDeviceManager;
 class TPageControl;
 class TStatusPanels;
 enum class KorvaneIcon;
@@ -70,7 +72,8 @@ public:
     QToolButton* tbCustSrc;
     QToolButton* tbBillSrc;
     QToolButton* tbCallSrc;
-    QFrame* Panel3;
+    // The caller's number in large type.
+    QLabel* Panel3;
 
     TStatusPanels* StatusBar1;
     QTimer* TimerShowDate;
@@ -82,6 +85,7 @@ public:
     QWidget* tsTest;
     QPlainTextEdit* Memo1;
     QPushButton* Button1;
+    TTelDeviceManager* TelDevices;
 
     QMenu* PopupMenu1;
     QAction* PiSaleWater;
@@ -107,6 +111,7 @@ public:
     void Button1Click();
     void MiPrintSetupClick();
     void WMNID(qintptr mouseMessage);
+    void WMNewCall(int port, const QString& number);
 
 protected:
     void showEvent(QShowEvent* event) override;
