@@ -158,14 +158,21 @@ void TCallForm::RegisterCall(int port, const QString& number) {
             QStringLiteral(",") + QuotedTrim(EdtCustName->text()) + QStringLiteral(",") +
             QuotedTrim(EdtCustAddr->text()) + QStringLiteral(",") + QuotedTrim(selfTel) +
             QStringLiteral(")"));
-        const int row = GridDataSet.appendRow();
-        GridDataSet.setValue(row, QStringLiteral("SelfTel"), selfTel);
-        GridDataSet.setValue(row, QStringLiteral("CallTel"), EdtCallCode->text().trimmed());
-        GridDataSet.setValue(row, QStringLiteral("CallDate"), EdtCallTime->text().trimmed());
-        GridDataSet.setValue(row, QStringLiteral("CustID"), EdtCustID->text().trimmed());
-        GridDataSet.setValue(row, QStringLiteral("CustName"), EdtCustName->text().trimmed());
-        GridDataSet.setValue(row, QStringLiteral("CustAddr"), EdtCustAddr->text().trimmed());
-        GridDataSet.setValue(row, QStringLiteral("HaveRegistered"), false);
+        // One append, so the grid takes the new row in one change.
+        DataSet::Row values(GridDataSet.fieldCount());
+        const auto put = [&](const char* name, const QVariant& value) {
+            const int column = GridDataSet.fieldIndex(QLatin1String(name));
+            if (column >= 0)
+                values[column] = value;
+        };
+        put("SelfTel", selfTel);
+        put("CallTel", EdtCallCode->text().trimmed());
+        put("CallDate", EdtCallTime->text().trimmed());
+        put("CustID", EdtCustID->text().trimmed());
+        put("CustName", EdtCustName->text().trimmed());
+        put("CustAddr", EdtCustAddr->text().trimmed());
+        put("HaveRegistered", false);
+        GridDataSet.appendRow(values);
         ShowCallCount();
     } catch (const DatabaseError& error) {
         ShowError(error.text());
