@@ -32,9 +32,9 @@ constexpr int CallWaitMs = 20000;
 // HID boxes attached for one test, unplugged again at its end.
 class Boxes {
 public:
-    Boxes(Simulators& sims, int count) : sims_(sims) {
+    Boxes(Simulators& sims, int count, const QString& kind = "hid") : sims_(sims) {
         for (int i = 0; i < count; ++i)
-            ids_ << sims_.halvic("ATTACH hid");
+            ids_ << sims_.halvic("ATTACH " + kind);
     }
     ~Boxes() {
         for (const QString& id : ids_)
@@ -175,6 +175,22 @@ private slots:
         QCOMPARE(db.count("CallInfo"), 1);
         QCOMPARE(gridColumn(form, "CallTel"), QStringList{"13900139000"});
         QVERIFY(msgs->shown.empty());
+    }
+
+    // The same road over a box reached through Ezdll, which the library finds by its rescan.
+    void incomingCallOverEzdll() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        Boxes boxes(*sims, 1, "ez");
+        QVERIFY(boxes.known());
+        WriteKorvaneIni(db, "[TelDevice]\r\nCommCount=1\r\nCommPort=1;\r\n[TelCode]\r\nCom1=0571-1\r\n");
+        TMainForm main;
+        QVERIFY(logOn(main));
+        QCOMPARE(sims->halvic("CALL " + boxes.id(1) + " 13600136000"), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(db.count("CallInfo"), 1, CallWaitMs);
+        QCOMPARE(Tabs().CallForm->EdtCallCode->text(), QString("13600136000"));
+        QCOMPARE(db.scalar("Select CallTel || '|' || SelfTel as c from CallInfo"),
+                 QString("13600136000|0571-1"));
     }
 
     // Two numbers reported in one pass of the library each become their own call, in arrival order.
