@@ -224,7 +224,9 @@ void TMainForm::FormLogonOK() {
 void TMainForm::WMNewCall(int port, const QString& number) {
     RestoreFromTray();
     PageControl1->setCurrentWidget(tsCall);
-    Tabs().CallForm->RegisterCall(port, number);
+    // A message without a number names no call.
+    if (!number.trimmed().isEmpty())
+        Tabs().CallForm->RegisterCall(port, number);
 }
 
 void TMainForm::TimerShowDateTimer() {

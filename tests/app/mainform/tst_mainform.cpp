@@ -465,6 +465,7 @@ private slots:
         sendMessage(&form, WM_NEWCALL, 1);
         QVERIFY(form.isVisible());
         QCOMPARE(form.PageControl1->currentWidget(), form.tsCall);
+        QCOMPARE(db.count("CallInfo"), 0);
     }
 
     void saveFileWritesTheMemoLines() {
