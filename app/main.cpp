@@ -2,6 +2,7 @@
 #include <QScreen>
 #include <QTextStream>
 
+#include "callerid/telephonelibraries.h"
 #include "customers/tshowinfoform.h"
 #include "data/dmwater.h"
 #include "mainform/tmainform.h"
@@ -10,6 +11,7 @@
 #include "startup/singleinstance.h"
 #include "startup/translations.h"
 #include "ui/grid/databaseform.h"
+#include "ui/messageservice.h"
 
 int main(int argc, char* argv[]) {
     KorvaneApplication app(argc, argv);
@@ -25,6 +27,14 @@ int main(int argc, char* argv[]) {
     }
     out << "Korvane: started; a later start hands over to this instance.\n";
     out.flush();
+
+    QString failure;
+    if (!BindTelephoneLibraries(QCoreApplication::applicationDirPath(), &failure)) {
+        out << "Korvane: " << failure << "\n";
+        out.flush();
+        ShowError(failure);
+        return 1;
+    }
 
     TDMWater dataModule;
     SetDataModule(&dataModule);

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVector>
+#include <optional>
 #include <utility>
 
 qintptr sendMessage(QObject* target, int msg, qintptr wParam, qintptr lParam) {
@@ -13,31 +14,52 @@ qintptr sendMessage(QObject* target, int msg, qintptr wParam, qintptr lParam) {
 
 namespace {
 
-struct HeldMessage {
+// A posted message: a number in lParam, or a text handed to the handler as a MessageText.
+struct PostedMessage {
     QPointer<QObject> target;
     int msg;
     qintptr wParam;
     qintptr lParam;
+    std::optional<QString> text;
 };
 
 int holds = 0;
-QVector<HeldMessage> heldMessages;
+QVector<PostedMessage> heldMessages;
+
+void deliver(const PostedMessage& m) {
+    if (!m.target)
+        return;
+    if (m.text) {
+        const MessageText param(*m.text);
+        sendMessage(m.target, m.msg, m.wParam, param.param());
+    } else {
+        sendMessage(m.target, m.msg, m.wParam, m.lParam);
+    }
+}
+
+void post(const PostedMessage& m) {
+    if (!m.target)
+        return;
+    // The target is the call's context: Qt drops the queued call when the target is destroyed first.
+    QMetaObject::invokeMethod(
+        m.target,
+        [m] {
+            if (holds > 0)
+                heldMessages.append(m);
+            else
+                deliver(m);
+        },
+        Qt::QueuedConnection);
+}
 
 }  // namespace
 
 void postMessage(QObject* target, int msg, qintptr wParam, qintptr lParam) {
-    if (!target)
-        return;
-    // The target is the call's context: Qt drops the queued call when the target is destroyed first.
-    QMetaObject::invokeMethod(
-        target,
-        [target, msg, wParam, lParam] {
-            if (holds > 0)
-                heldMessages.append({target, msg, wParam, lParam});
-            else
-                sendMessage(target, msg, wParam, lParam);
-        },
-        Qt::QueuedConnection);
+    post({target, msg, wParam, lParam, std::nullopt});
+}
+
+void postMessageText(QObject* target, int msg, qintptr wParam, const QString& text) {
+    post({target, msg, wParam, 0, text});
 }
 
 PostedMessageHold::PostedMessageHold() {
@@ -47,9 +69,9 @@ PostedMessageHold::PostedMessageHold() {
 PostedMessageHold::~PostedMessageHold() {
     if (--holds > 0)
         return;
-    const QVector<HeldMessage> held = std::exchange(heldMessages, {});
-    for (const HeldMessage& m : held)
-        postMessage(m.target, m.msg, m.wParam, m.lParam);
+    const QVector<PostedMessage> held = std::exchange(heldMessages, {});
+    for (const PostedMessage& m : held)
+        post(m);
 }
 
 QString MessageText::read(qintptr param) {

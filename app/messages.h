@@ -35,6 +35,9 @@ public:
 qintptr sendMessage(QObject* target, int msg, qintptr wParam = 0, qintptr lParam = 0);
 // Queues the message for the target's thread; dropped when the target is gone before delivery.
 void postMessage(QObject* target, int msg, qintptr wParam = 0, qintptr lParam = 0);
+// Queues the message with its own copy of the text, which the handler reads from lParam as a MessageText;
+// each posted message keeps its text, however many are waiting.
+void postMessageText(QObject* target, int msg, qintptr wParam, const QString& text);
 
 // While a hold lives, posted messages wait instead of being handled: a long run on the user-interface
 // thread that keeps its windows painted is not entered by a call or a refresh. They are handled in

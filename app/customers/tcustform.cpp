@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "config/dictionaries.h"
@@ -19,13 +18,14 @@
 #include "customers/tcustdetailform.h"
 #include "data/databaseerror.h"
 #include "data/dmwater.h"
-#include "data/transaction.h"
 #include "data/sqltext.h"
+#include "data/transaction.h"
 #include "mainform/tabwindows.h"
 #include "sales/torderform.h"
 #include "ui/grid/busyscope.h"
 #include "ui/grid/displayconventions.h"
 #include "ui/grid/gridinifields.h"
+#include "ui/grid/rowcolourdelegate.h"
 #include "ui/masterdata/editcontrols.h"
 #include "ui/messageservice.h"
 
@@ -34,27 +34,6 @@ namespace {
 const QString Section = QStringLiteral("客户信息");
 const QString ReloadSql = QStringLiteral("Select * from CustInfo order by CustID");
 const QString RefreshSql = QStringLiteral("Select * from CustInfo ");
-
-// Debtors in red, everyone else in blue; the selected cell of the focused grid keeps its colours.
-class DebtColourDelegate : public QStyledItemDelegate {
-public:
-    DebtColourDelegate(const DataSet* customers, QObject* parent)
-        : QStyledItemDelegate(parent), customers_(customers) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        const bool focusedSelection =
-            (option->state & QStyle::State_Selected) && option->widget && option->widget->hasFocus();
-        if (focusedSelection || index.row() >= customers_->recordCount())
-            return;
-        const bool owes = Money() < customers_->money(index.row(), QStringLiteral("UnPayAmt"));
-        option->palette.setColor(QPalette::Text, owes ? Qt::red : Qt::blue);
-    }
-
-private:
-    const DataSet* customers_;
-};
 
 }  // namespace
 
@@ -81,7 +60,14 @@ TCustForm::TCustForm(QWidget* parent)
     setWindowTitle(Section);
     InitGridInfo(Section);
     buildPanel();
-    DBGridEh1->setItemDelegate(new DebtColourDelegate(&GridDataSet, DBGridEh1));
+    // Debtors in red, everyone else in blue.
+    DBGridEh1->setItemDelegate(new RowColourDelegate(
+        [this](int row) -> QColor {
+            if (row >= GridDataSet.recordCount())
+                return {};
+            return Money() < GridDataSet.money(row, QStringLiteral("UnPayAmt")) ? Qt::red : Qt::blue;
+        },
+        DBGridEh1));
     DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PiAdd->setObjectName(QStringLiteral("PiAdd"));

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPageSetupDialog>
@@ -21,6 +22,9 @@
 
 #include "appstate.h"
 #include "callerid/tcallform.h"
+#include "callerid/teldevicemanager.h"
+#include "callerid/tsetdeviceform.h"
+#include "callerid/tusbtocomform.h"
 #include "clock.h"
 #include "config/korvanesettings.h"
 #include "config/sysinfoform.h"
@@ -111,6 +115,8 @@ void TMainForm::createSheets() {
     Tabs().OrderForm = new TOrderForm(tsOrder);
     Tabs().CustForm = new TCustForm(tsCustom);
     tsCall->layout()->addWidget(Tabs().CallForm);
+    connect(Tabs().CallForm, &TCallForm::callerNumberShown, Panel3, &QLabel::setText);
+    connect(Tabs().CallForm, &TCallForm::orderFromCallRequested, this, &TMainForm::OrderFromCall);
     tsOrder->layout()->addWidget(Tabs().OrderForm);
     tsCustom->layout()->addWidget(Tabs().CustForm);
     Tabs().CustForm->InitCustomerTab();
@@ -124,6 +130,7 @@ void TMainForm::createSheets() {
     buttons->addWidget(Button1);
     buttons->addStretch();
     tsTest->layout()->addWidget(Memo1);
+    TelDevices = new TTelDeviceManager(this, Memo1, this);
     static_cast<QVBoxLayout*>(tsTest->layout())->addLayout(buttons);
 }
 
@@ -135,6 +142,8 @@ void TMainForm::connectActions() {
     connect(MiQuit, &QAction::triggered, this, &QWidget::close);
     connect(MiSendWater, &QAction::triggered, this, &TMainForm::MiSendWaterClick);
     connect(MiBuy, &QAction::triggered, this, &TMainForm::MiBuyClick);
+    connect(MIComAndUSB, &QAction::triggered, this, [this] { ShowSetDeviceForm(this); });
+    connect(MIUsbToCom, &QAction::triggered, this, [this] { ShowUsbToComForm(this); });
     connect(MiAbout, &QAction::triggered, this, [this] { ShowAbout(this); });
     connect(MiPrintSetup, &QAction::triggered, this, &TMainForm::MiPrintSetupClick);
     connect(MiChangePwd, &QAction::triggered, this, [this] { ShowModifyPwd(this); });
@@ -169,7 +178,7 @@ void TMainForm::connectActions() {
     restoreThen(PiQuit, MiQuit);
 }
 
-qintptr TMainForm::receiveMessage(int msg, qintptr, qintptr lParam) {
+qintptr TMainForm::receiveMessage(int msg, qintptr wParam, qintptr lParam) {
     switch (msg) {
         case WM_SETSTATUSTEXT:
             StatusBar1->setPanelText(TStatusPanels::TextPanel, MessageText::read(lParam).trimmed());
@@ -181,8 +190,7 @@ qintptr TMainForm::receiveMessage(int msg, qintptr, qintptr lParam) {
             FormLogonOK();
             return 1;
         case WM_NEWCALL:
-            RestoreFromTray();
-            PageControl1->setCurrentWidget(tsCall);
+            WMNewCall(static_cast<int>(wParam), MessageText::read(lParam));
             return 1;
         default:
             return 0;
@@ -214,6 +222,17 @@ void TMainForm::FormLogonOK() {
     StatusBar1->show();
     EnableMenusByRights();
     PageControl1->setTabVisible(PageControl1->indexOf(tsTest), App().diagnosticsOn());
+    Tabs().CallForm->ShowCallCount();
+    TelDevices->OpenTelPorts();
+}
+
+// Each message carries its own number, so calls that arrive together are all registered, in order.
+void TMainForm::WMNewCall(int port, const QString& number) {
+    RestoreFromTray();
+    PageControl1->setCurrentWidget(tsCall);
+    // A message without a number names no call.
+    if (!number.trimmed().isEmpty())
+        Tabs().CallForm->RegisterCall(port, number);
 }
 
 void TMainForm::TimerShowDateTimer() {
@@ -224,8 +243,10 @@ void TMainForm::PageControl1Change(int index) {
     PageControl1->tabBar()->update();
     if (PageControl1->widget(index) == tsOrder)
         Tabs().OrderForm->ShowOrderCount();
-    if (PageControl1->widget(index) == tsCustom)
+    else if (PageControl1->widget(index) == tsCustom)
         Tabs().CustForm->ShowCustomerCount();
+    else if (PageControl1->widget(index) == tsCall)
+        Tabs().CallForm->ShowCallCount();
 }
 
 void TMainForm::OrderFromCall(const QDateTime& callTime, const QString& callerTel, const QString& custId) {

@@ -8,6 +8,7 @@
 
 class QAction;
 class QFrame;
+class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -16,6 +17,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class TLogonCarrier;
+class TTelDeviceManager;
 class TPageControl;
 class TStatusPanels;
 enum class KorvaneIcon;
@@ -71,7 +73,8 @@ public:
     QToolButton* tbCustSrc;
     QToolButton* tbBillSrc;
     QToolButton* tbCallSrc;
-    QFrame* Panel3;
+    // The caller's number in large type.
+    QLabel* Panel3;
 
     TStatusPanels* StatusBar1;
     QTimer* TimerShowDate;
@@ -83,6 +86,7 @@ public:
     QWidget* tsTest;
     QPlainTextEdit* Memo1;
     QPushButton* Button1;
+    TTelDeviceManager* TelDevices;
 
     QMenu* PopupMenu1;
     QAction* PiSaleWater;
@@ -114,6 +118,7 @@ public:
     void MiSendWaterClick();
     void MiBuyClick();
     void WMNID(qintptr mouseMessage);
+    void WMNewCall(int port, const QString& number);
 
 protected:
     void showEvent(QShowEvent* event) override;

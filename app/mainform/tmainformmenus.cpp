@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -127,9 +128,14 @@ void TMainForm::createToolBar() {
     tbCustSrc = addToolButton(QStringLiteral("tbCustSrc"), QStringLiteral("客户查询"), KorvaneIcon::CustSrc);
     tbBillSrc = addToolButton(QStringLiteral("tbBillSrc"), QStringLiteral("单据查询"), KorvaneIcon::BillSrc);
     tbCallSrc = addToolButton(QStringLiteral("tbCallSrc"), QStringLiteral("来电查询"), KorvaneIcon::CallSrc);
-    Panel3 = new QFrame(Panel4);
+    Panel3 = new QLabel(Panel4);
     Panel3->setObjectName(QStringLiteral("Panel3"));
     Panel3->setFixedWidth(180);
+    Panel3->setAlignment(Qt::AlignCenter);
+    QFont large = Panel3->font();
+    large.setPointSize(16);
+    large.setBold(true);
+    Panel3->setFont(large);
 
     auto* layout = new QHBoxLayout(Panel4);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -475,6 +476,7 @@ private slots:
         sendMessage(&form, WM_NEWCALL, 1);
         QVERIFY(form.isVisible());
         QCOMPARE(form.PageControl1->currentWidget(), form.tsCall);
+        QCOMPARE(db.count("CallInfo"), 0);
     }
 
     void saveFileWritesTheMemoLines() {

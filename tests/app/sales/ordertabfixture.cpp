@@ -10,11 +10,10 @@ qintptr RecordingCustTab::receiveMessage(int msg, qintptr wParam, qintptr lParam
     return TCustForm::receiveMessage(msg, wParam, lParam);
 }
 
-qintptr RecordingCallTab::receiveMessage(int msg, qintptr, qintptr lParam) {
-    if (msg != WM_CALLORDERED)
-        return 0;
-    ordered << MessageText::read(lParam);
-    return 1;
+qintptr RecordingCallTab::receiveMessage(int msg, qintptr wParam, qintptr lParam) {
+    if (msg == WM_CALLORDERED)
+        ordered << MessageText::read(lParam);
+    return TCallForm::receiveMessage(msg, wParam, lParam);
 }
 
 qintptr StatusWindow::receiveMessage(int msg, qintptr, qintptr lParam) {

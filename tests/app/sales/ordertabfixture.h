@@ -17,8 +17,8 @@ public:
     QStringList refreshed;
 };
 
-// Stands in for the call tab: records the calls it is told were ordered.
-class RecordingCallTab : public TCallForm, public MessageReceiver {
+// The call tab, recording the calls it is told were ordered.
+class RecordingCallTab : public TCallForm {
 public:
     qintptr receiveMessage(int msg, qintptr wParam, qintptr lParam) override;
     QStringList ordered;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+class QPlainTextEdit;
+
+// The main window's telephone side: registers the configured ports with the caller-ID libraries once
+// after logon and turns each number the HID library reports into a WM_NEWCALL for the main window,
+// carrying that number with the message.
+class TTelDeviceManager : public QObject {
+    Q_OBJECT
+public:
+    // mainWindow receives WM_NEWCALL; memo takes the call echo when diagnostics are on.
+    TTelDeviceManager(QObject* mainWindow, QPlainTextEdit* memo, QObject* parent = nullptr);
+    ~TTelDeviceManager() override;
+
+    // Port items as written in Korvane.ini, in registration order.
+    QStringList TelPorts;
+
+    void OpenTelPorts();
+    // The HID library's call-back; runs on the thread that loaded the library.
+    static void OnTelNumber(int32_t port);
+
+private:
+    void openListedPorts(const QString& countKey, const QString& portKey, const QString& failurePrefix);
+    void openUsbToComPorts();
+    void registerPort(const QString& item);
+    void takeNumber(int32_t port);
+
+    QObject* mainWindow_;
+    QPlainTextEdit* memo_;
+};
+
+// The value SetConfig_USB takes for a serial-port number: the number in the low byte, its one's
+// complement in the next.
+int32_t SerialPortConfigValue(int32_t comPort);

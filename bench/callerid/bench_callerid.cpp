@@ -1,0 +1,154 @@
+// Latency from the simulator holding a caller number to the running program showing it in EdtCallCode,
+// over an Ezdll box; beside it the library's own share (until its call-back, seen as the Memo1 echo).
+// Usage: bench_callerid [CALLS]   (default 100). The program's share should stay within 20 ms at p99.
+#include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "appstate.h"
+#include "callerid/tcallform.h"
+#include "callerid/telephonelibraries.h"
+#include "data/dmwater.h"
+#include "mainform/pagecontrol.h"
+#include "mainform/tabwindows.h"
+#include "mainform/tmainform.h"
+#include "support/benchdatabase.h"
+#include "ui/logon/tlogonform.h"
+
+namespace {
+
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+double percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, static_cast<size_t>(p / 100.0 * values.size()));
+    return values[index];
+}
+
+QString simulator(const QStringList& arguments) {
+    QProcess control;
+    control.start(QStringLiteral(HALVIC_SIM_PATH), arguments);
+    control.waitForFinished(10000);
+    return QString::fromUtf8(control.readAllStandardOutput()).trimmed();
+}
+
+void copyShippedIni(const QString& dir) {
+    for (const QString& name : QDir(QStringLiteral(KORVANE_SHIPPED_DIR)).entryList({QStringLiteral("*.ini")}))
+        QFile::copy(QDir(QStringLiteral(KORVANE_SHIPPED_DIR)).filePath(name), QDir(dir).filePath(name));
+    QFile ini(QDir(dir).filePath(QStringLiteral("Korvane.ini")));
+    ini.remove();
+    ini.open(QIODevice::WriteOnly);
+    ini.write(QStringEncoder("GBK").encode(
+        QStringLiteral("[SysInfo]\r\nCaption=Korvane\r\nNewTelFlash=0\r\n[Logs]\r\nWrite=1\r\n"
+                       "[TelDevice]\r\nCommCount=1\r\nCommPort=1;\r\n")));
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("KORVANE_INSTANCE", "bench_callerid");
+    QApplication app(argc, argv);
+    const int calls = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
+
+    QTemporaryDir dir;
+    bench::CreateBenchDatabase(dir.path());
+    copyShippedIni(dir.path());
+    qputenv("HALVIC_SIM", QFile::encodeName(dir.filePath(QStringLiteral("halvic.sock"))));
+    QProcess server;
+    server.start(QStringLiteral(HALVIC_SIM_PATH), {QStringLiteral("serve")});
+    server.waitForStarted(10000);
+    QDeadlineTimer socketUp(30000);
+    while (!QFile::exists(dir.filePath(QStringLiteral("halvic.sock"))) && !socketUp.hasExpired())
+        QThread::msleep(20);
+    const QString boxId = simulator({QStringLiteral("attach"), QStringLiteral("ez")});
+
+    QString failure;
+    if (!BindTelephoneLibraries(QStringLiteral(KORVANE_LIB_DIR), &failure)) {
+        std::printf("%s\n", qPrintable(failure));
+        return 1;
+    }
+    // Ezdll boxes are found by the library's periodic rescan.
+    if (!pumpUntil([] { return TelLibs().Begin_Tel(1, 2) == 1; }, 30000)) {
+        std::printf("the Ezdll box did not come up\n");
+        return 1;
+    }
+
+    TDMWater dataModule;
+    SetDataModule(&dataModule);
+    TMainForm mainForm;
+    QTimer logon;
+    QObject::connect(&logon, &QTimer::timeout, [&logon] {
+        auto* dialog = qobject_cast<TLogonForm*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        logon.stop();
+        dialog->cmbUser->setEditText(QStringLiteral("admin"));
+        dialog->EdtPwd->setText(QStringLiteral("admin"));
+        dialog->BBtnOK->click();
+    });
+    logon.start(10);
+    mainForm.show();
+    if (!pumpUntil([&] { return mainForm.PageControl1->isVisible(); }, 30000)) {
+        std::printf("logon did not finish\n");
+        return 1;
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 echoedAt = -1;
+    QObject::connect(mainForm.Memo1, &QPlainTextEdit::textChanged, [&] { echoedAt = clock.nsecsElapsed(); });
+    const QLineEdit* shown = Tabs().CallForm->EdtCallCode;
+    std::vector<double> total, library, program;
+    for (int i = 0; i < calls; ++i) {
+        const QString number = QString::number(13800000000LL + i);
+        echoedAt = -1;
+        const qint64 ready = clock.nsecsElapsed();
+        simulator({QStringLiteral("data"), boxId, number});
+        if (!pumpUntil([&] { return shown->text() == number; }, 30000)) {
+            std::printf("call %d never reached the call tab\n", i);
+            return 1;
+        }
+        const qint64 done = clock.nsecsElapsed();
+        total.push_back((done - ready) / 1e6);
+        library.push_back((echoedAt - ready) / 1e6);
+        program.push_back((done - echoedAt) / 1e6);
+        QThread::msleep(QRandomGenerator::global()->bounded(150));
+    }
+    std::printf("bench_callerid: %d calls over Ezdll\n", calls);
+    std::printf("  number held -> EdtCallCode   p50 %7.1f ms  p99 %7.1f ms\n", percentile(total, 50),
+                percentile(total, 99));
+    std::printf("  number held -> call-back     p50 %7.1f ms  p99 %7.1f ms (the library's share)\n",
+                percentile(library, 50), percentile(library, 99));
+    std::printf(
+        "  call-back -> EdtCallCode     p50 %7.2f ms  p99 %7.2f ms (the program's share; limit 20 ms)\n",
+        percentile(program, 50), percentile(program, 99));
+    server.terminate();
+    server.waitForFinished(10000);
+    return 0;
+}

@@ -1,0 +1,233 @@
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include "appstate.h"
+#include "callerid/tcallform.h"
+#include "clock.h"
+#include "data/sqltext.h"
+#include "korvaneini.h"
+#include "mainform/statuspanels.h"
+#include "mainform/tabwindows.h"
+#include "mainform/tmainform.h"
+#include "modalcloser.h"
+#include "scriptedmessages.h"
+#include "testdatabase.h"
+
+namespace {
+
+const QDateTime CallTime(QDate(2026, 12, 12), QTime(9, 30, 5));
+
+void addCustomer(TestDatabase& db, const QString& id, const QString& tel, const QString& otherTels) {
+    db.dm().ExecSql(
+        "Insert into CustInfo(CustID, CustName, CustAddr, ContactTel, OtherTels, CustType) Values(" +
+        QuotedStr(id) + ",'名" + id + "','地址" + id + "'," + QuotedStr(tel) + "," + QuotedStr(otherTels) +
+        ",'1')");
+}
+
+}  // namespace
+
+class TestCallForm : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        App() = AppState();
+        App().NewTelFlash = true;
+        SetClock(CallTime);
+    }
+
+    // The status text before the first call, after one call and after it was ordered.
+    void statusTextsFollowTheCalls() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        WriteKorvaneIni(db, "[TelCode]\r\nCom1=0571-1111\r\n");
+        TMainForm main;
+        TCallForm* form = Tabs().CallForm;
+        form->ShowCallCount();
+        QCOMPARE(main.StatusBar1->panelText(TStatusPanels::TextPanel), QString("来电窗体：当前没有来电信息"));
+
+        form->RegisterCall(1, " 13800138000 ");
+        QCOMPARE(form->EdtCallCode->text(), QString("13800138000"));
+        QCOMPARE(main.Panel3->text(), QString("13800138000"));
+        QCOMPARE(form->EdtCallTime->text(), QString("2026-12-12 09:30:05"));
+        QCOMPARE(main.StatusBar1->panelText(TStatusPanels::TextPanel),
+                 QString("来电窗体：1条来电信息，其中1条信息没有下订单"));
+        QCOMPARE(
+            db.scalar("Select CallTel || '|' || CallDate || '|' || SelfTel || '|' || HaveRegistered as c "
+                      "from CallInfo"),
+            QString("13800138000|2026-12-12 09:30:05|0571-1111|0"));
+
+        const MessageText ordered("13800138000;2026-12-12 09:30:05");
+        sendMessage(form, WM_CALLORDERED, 0, ordered.param());
+        QCOMPARE(db.scalar("Select HaveRegistered from CallInfo"), QString("-1"));
+        QVERIFY(form->GridDataSet.yesNo(0, "HaveRegistered"));
+        QCOMPARE(form->GridDataSet.displayText(0, form->GridDataSet.fieldIndex("HaveRegistered")),
+                 QString("是"));
+        QCOMPARE(main.StatusBar1->panelText(TStatusPanels::TextPanel),
+                 QString("来电窗体：1条来电信息，其中0条信息没有下订单"));
+        QVERIFY(msgs->shown.empty());
+    }
+
+    // A number found only inside OtherTels names the customer, whose window opens read-only.
+    void numberInsideOtherTelsFindsTheCustomer() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        addCustomer(db, "C001", "0571-5555", "0571-6666,13900139000 (宅)");
+        TCallForm form;
+        ModalCloser closer;
+        form.RegisterCall(1, "13900139000");
+        QCOMPARE(form.EdtCustID->text(), QString("C001"));
+        QCOMPARE(form.EdtCustName->text(), QString("名C001"));
+        QCOMPARE(form.EdtCustAddr->text(), QString("地址C001"));
+        QCOMPARE(closer.closed, QStringList{"TCustDetailForm"});
+        QVERIFY(!form.Timer1->isActive());
+        QCOMPARE(db.scalar("Select CustID from CallInfo"), QString("C001"));
+    }
+
+    // The same number twice in one second is shown again but stored once.
+    void secondReportInTheSameSecondIsStoredOnce() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        TCallForm form;
+        form.RegisterCall(1, "13800138000");
+        form.RegisterCall(1, "13800138000");
+        QCOMPARE(db.count("CallInfo"), 1);
+        QCOMPARE(form.GridDataSet.recordCount(), 1);
+        QCOMPARE(form.EdtCallCode->text(), QString("13800138000"));
+    }
+
+    void unknownNumberFlashesOnlyWithNewTelFlash_data() {
+        QTest::addColumn<bool>("flash");
+        QTest::newRow("on") << true;
+        QTest::newRow("off") << false;
+    }
+    void unknownNumberFlashesOnlyWithNewTelFlash() {
+        QFETCH(bool, flash);
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        App().NewTelFlash = flash;
+        TCallForm form;
+        ModalCloser closer;
+        form.RegisterCall(1, "13800138000");
+        QCOMPARE(form.Timer1->isActive(), flash);
+        QVERIFY(closer.closed.isEmpty());
+        form.Timer1Timer();
+        QCOMPARE(form.EdtCallCode->text(), QString());
+        form.Timer1Timer();
+        QCOMPARE(form.EdtCallCode->text(), QString("13800138000"));
+        // A new call stops the flashing; a known caller never flashes.
+        addCustomer(db, "C002", "13700137000", "");
+        form.RegisterCall(1, "13700137000");
+        QVERIFY(!form.Timer1->isActive());
+    }
+
+    // Ordering a call that matched nobody: the grid shows the new customer, CallInfo keeps the call as it
+    // came.
+    void orderedCallPicksUpTheNewCustomerInTheGridOnly() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        App().NewTelFlash = false;
+        TCallForm form;
+        form.RegisterCall(1, "13800138000");
+        addCustomer(db, "N01", "13800138000", "");
+        const MessageText ordered(" 13800138000 ; 2026-12-12 09:30:05 ");
+        sendMessage(&form, WM_CALLORDERED, 0, ordered.param());
+        QCOMPARE(form.GridDataSet.text(0, "CustID"), QString("N01"));
+        QCOMPARE(form.GridDataSet.text(0, "CustName"), QString("名N01"));
+        QCOMPARE(db.scalar("Select CustID || '|' || HaveRegistered as c from CallInfo"), QString("|-1"));
+
+        const MessageText noSeparator("13800138000");
+        QCOMPARE(sendMessage(&form, WM_CALLORDERED, 0, noSeparator.param()), qintptr(1));
+        QCOMPARE(db.count("CallInfo"), 1);
+    }
+
+    // The text the order tab sends back is built from the call's own date text: one formatter, seconds kept.
+    void orderButtonHandsOverTheCall() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        App().NewTelFlash = false;
+        TCallForm form;
+        QSignalSpy spy(&form, &TCallForm::orderFromCallRequested);
+        QVERIFY(!form.BBtnOrder->isEnabled());
+        form.BBtnOrderClick();
+        QCOMPARE(msgs->texts(), QStringList{"当前没有来电信息，不能下订单!"});
+        QCOMPARE(spy.count(), 0);
+
+        form.RegisterCall(1, "13800138000");
+        QVERIFY(form.BBtnOrder->isEnabled());
+        form.BBtnOrder->click();
+        QVERIFY(!form.BBtnOrder->isEnabled());
+        QCOMPARE(spy.count(), 1);
+        const QDateTime time = spy.at(0).at(0).toDateTime();
+        QCOMPARE(time, CallTime);
+        QCOMPARE(SqlDateTimeText(time), db.scalar("Select CallDate from CallInfo"));
+        QCOMPARE(spy.at(0).at(1).toString(), QString("13800138000"));
+    }
+
+    void remarkIsSavedToTheCallAndTheGrid() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        App().NewTelFlash = false;
+        TCallForm form;
+        form.BBtnModifyClick();
+        QCOMPARE(msgs->texts(), QStringList{"当前没有来电信息，不能进行修改操作!"});
+        form.RegisterCall(1, "13800138000");
+        form.BBtnModify->click();
+        QVERIFY(form.EdtMemo->isEnabled());
+        QVERIFY(form.BBtnSave->isEnabled());
+        QVERIFY(!form.BBtnOrder->isEnabled());
+        form.EdtMemo->setText(" 要两桶 O'Neil ");
+        form.BBtnSave->click();
+        QCOMPARE(db.scalar("Select Memo from CallInfo"), QString("要两桶 O'Neil"));
+        QCOMPARE(form.GridDataSet.text(0, "Memo"), QString("要两桶 O'Neil"));
+        QVERIFY(!form.EdtMemo->isEnabled());
+        QVERIFY(form.BBtnModify->isEnabled());
+    }
+
+    // Clearing takes the call off the list only; the same number later is one row again.
+    void deleteThenTheSameNumberAgain() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        App().NewTelFlash = false;
+        TCallForm form;
+        form.PopupMenu1Popup();
+        QVERIFY(!form.PiDelete->isEnabled());
+        form.RegisterCall(1, "13800138000");
+        form.PopupMenu1Popup();
+        QVERIFY(form.PiDelete->isEnabled());
+        form.SelectRow(0);
+        form.PiDelete->trigger();
+        QCOMPARE(form.GridDataSet.recordCount(), 0);
+        QCOMPARE(form.EdtCallCode->text(), QString());
+        SetClock(CallTime.addSecs(60));
+        form.RegisterCall(1, "13800138000");
+        QCOMPARE(form.GridDataSet.recordCount(), 1);
+        QCOMPARE(db.count("CallInfo"), 2);
+    }
+
+    // A row click shows the call and flashes an unknown number.
+    void rowClickShowsTheCall() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        App().NewTelFlash = false;
+        TCallForm form;
+        form.RegisterCall(1, "111");
+        SetClock(CallTime.addSecs(1));
+        form.RegisterCall(1, "222");
+        App().NewTelFlash = true;
+        const QModelIndex first = form.DBGridEh1->model()->index(0, 0);
+        form.DBGridEh1->setCurrentIndex(first);
+        emit form.DBGridEh1->clicked(first);
+        QCOMPARE(form.EdtCallCode->text(), QString("111"));
+        QCOMPARE(form.EdtCallTime->text(), QString("2026-12-12 09:30:05"));
+        QVERIFY(form.Timer1->isActive());
+    }
+};
+
+QTEST_MAIN(TestCallForm)
+#include "tst_callform.moc"
