@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
+class DataSet;
 class QDateEdit;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
 class QRadioButton;
 class QWidget;
 
@@ -17,3 +22,9 @@ QRadioButton* MakePanelRadio(const QString& objectName, const QString& caption, 
 QString LikePattern(const QString& text);
 // The kind clause of the order queries: customers are every type but "11", suppliers type "11".
 QString CustTypeClause(const QString& column, bool customers);
+// The heading and today's date, kept centred as the window's width changes.
+QHBoxLayout* MakeCentredHeading(QLabel* title, QLabel* date);
+// Total labels four to a row.
+QGridLayout* MakeTotalsGrid(const QList<QLabel*>& labels);
+// The money columns of an order row in money form.
+void SetOrderMoneyDisplay(DataSet& dataSet);
