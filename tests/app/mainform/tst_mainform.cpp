@@ -230,6 +230,13 @@ private slots:
         LogonAnswer answer("li", "lp");
         form.show();
         QTRY_VERIFY(form.PageControl1->isVisible());
+        // The query windows the items open are closed as soon as they show.
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        closer.start(20);
         QStringList ran;
         for (QAction* item : {form.MiSendWater, form.MiSrcCust, form.MiSrcBill, form.MiSrcCall}) {
             QVERIFY(!item->isEnabled());
