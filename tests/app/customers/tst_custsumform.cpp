@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
@@ -203,6 +204,24 @@ private slots:
         QVERIFY(!form.GridDataSet.findField("UnPayAmt")->visible);
         unPaid->click();
         QVERIFY(form.GridDataSet.findField("UnPayAmt")->visible);
+    }
+
+    void printButtonPreviewsTheRows() {
+        TestDatabase db;
+        AddShop(db);
+        TCustSumForm form({}, false);
+        form.show();
+        click(form, "BBtnSimpleSrc");
+        QString previewTitle;
+        QTimer::singleShot(0, [&] {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+            if (preview) {
+                previewTitle = preview->windowTitle();
+                preview->reject();
+            }
+        });
+        click(form, "BBtnPrint");
+        QCOMPARE(previewTitle, QString("客户查询"));
     }
 };
 
