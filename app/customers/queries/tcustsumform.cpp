@@ -110,8 +110,6 @@ TCustSumForm::TCustSumForm(const QString& mode, bool picking, QWidget* parent)
     connect(DBGridEh1, &QTableView::doubleClicked, this, &TCustSumForm::DBGridEh1DblClick);
     for (QCheckBox* box : ShownFieldBoxes)
         connect(box, &QCheckBox::clicked, this, [this, box] { cbCustIDClick(box); });
-    WireEnterKey({EdtValue});
-    connect(EdtValue, &QLineEdit::returnPressed, this, &TCustSumForm::BBtnSimpleSrcClick);
 }
 
 void TCustSumForm::buildPanel() {
