@@ -12,6 +12,7 @@
 #include "callerid/callerlookup.h"
 #include "callerid/telsettings.h"
 #include "clock.h"
+#include "customers/queries/tcallsumform.h"
 #include "customers/tcustdetailform.h"
 #include "customers/tcustform.h"
 #include "data/databaseerror.h"
@@ -96,6 +97,7 @@ TCallForm::TCallForm(QWidget* parent)
     });
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TCallForm::PopupMenu1Popup);
     connect(PiDelete, &QAction::triggered, this, &TCallForm::PiDeleteClick);
+    connect(PiSearch, &QAction::triggered, this, [this] { OpenCallQuery(this); });
     connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(DBGridEh1->viewport()->mapToGlobal(at)); });
 }

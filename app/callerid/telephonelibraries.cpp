@@ -14,12 +14,11 @@ TelephoneLibraries& bound() {
 
 // Beside the program first, then wherever the dynamic loader looks.
 void* openLibrary(const QString& directory, const QString& name, QString* failure) {
+    // A library beside the program is the one meant: when it cannot be loaded, another one of the
+    // same name elsewhere must not stand in for it unnoticed.
     const QString besideProgram = QDir(directory).filePath(name);
-    if (QFile::exists(besideProgram)) {
-        if (void* handle = dlopen(QFile::encodeName(besideProgram).constData(), RTLD_NOW | RTLD_LOCAL))
-            return handle;
-    }
-    if (void* handle = dlopen(QFile::encodeName(name).constData(), RTLD_NOW | RTLD_LOCAL))
+    const QString path = QFile::exists(besideProgram) ? besideProgram : name;
+    if (void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL))
         return handle;
     const char* reason = dlerror();
     *failure = QStringLiteral("无法加载动态库") + name + QStringLiteral("，程序不能启动。") +

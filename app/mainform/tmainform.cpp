@@ -28,6 +28,15 @@
 #include "clock.h"
 #include "config/korvanesettings.h"
 #include "config/sysinfoform.h"
+#include "customers/queries/tbillsumform.h"
+#include "customers/queries/tcallsumform.h"
+#include "customers/queries/tcustsumform.h"
+#include "customers/queries/tsalarysumform.h"
+#include "customers/queries/tsalesumform.h"
+#include "customers/queries/tserversumform.h"
+#include "customers/queries/tsrchistoryform.h"
+#include "customers/queries/tsrclogform.h"
+#include "customers/queries/tupdatesumform.h"
 #include "customers/tcustdetailform.h"
 #include "customers/tcustform.h"
 #include "data/databaseerror.h"
@@ -155,6 +164,15 @@ void TMainForm::connectActions() {
     connect(MiNewCust, &QAction::triggered, this, [this] { ShowNewCustomer(this); });
     connect(MiAccIO, &QAction::triggered, this, [this] { ShowAccIOForm(this); });
     connect(MiSrcAcc, &QAction::triggered, this, [this] { ShowSrcAccForm(this); });
+    connect(MiSrcCust, &QAction::triggered, this, [this] { OpenCustomerQuery(this); });
+    connect(MiSrcBill, &QAction::triggered, this, [this] { OpenBillQuery(this); });
+    connect(MiSrcCall, &QAction::triggered, this, [this] { OpenCallQuery(this); });
+    connect(MiSrcSale, &QAction::triggered, this, [this] { OpenDeliveryQuery(this); });
+    connect(MiOverTime, &QAction::triggered, this, [this] { OpenOverdueQuery(this); });
+    connect(MiSrcPrt, &QAction::triggered, this, [this] { OpenSalesQuery(this); });
+    connect(MiSrcSalary, &QAction::triggered, this, [this] { OpenSalaryQuery(this); });
+    connect(MiSrcHistory, &QAction::triggered, this, [this] { OpenOrderHistory(this); });
+    connect(MiSrcLog, &QAction::triggered, this, [this] { OpenLogQuery(this); });
 
     // The toolbar and the tray menu run a menu item's action even where the operator's rights leave the
     // item disabled: they emit its signal, which trigger() would not do for a disabled item.

@@ -1,9 +1,16 @@
 #include "sales/detail/orderlinks.h"
 
+#include "customers/queries/tcustsumform.h"
 #include "ui/messageservice.h"
 
 OrderLinks& OrderWindowLinks() {
-    static OrderLinks links;
+    static OrderLinks links = [] {
+        OrderLinks built;
+        built.pickCustomer = [](QWidget* parent, const QString& pickMode) {
+            return OpenCustomerQuery(parent, pickMode);
+        };
+        return built;
+    }();
     return links;
 }
 

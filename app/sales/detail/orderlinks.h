@@ -5,8 +5,8 @@
 
 class QWidget;
 
-// Windows of other subsystems that the order and purchase windows open. Each registers its opener
-// here when it is built; until then the button tells the operator the window is not there yet.
+// Windows of other subsystems that the order and purchase windows open: the customer query by
+// default. Tests put their own in place; an empty one makes the button say the window is not there.
 struct OrderLinks {
     // The customer query in picking mode: "1" customers, "2" suppliers. Answers the chosen number,
     // empty when the operator picked none.

@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -87,9 +88,14 @@ class TestTelDevices : public QObject {
 
 private slots:
     void initTestCase() {
-        // Not beside the test and not on the system's path: the message names the library.
+        // A library beside the program that cannot be loaded stops the binding with its name. (The
+        // test itself finds the built libraries by its run path, so a missing one cannot be shown here.)
         QString failure;
-        QVERIFY(!BindTelephoneLibraries(QDir::tempPath(), &failure));
+        QTemporaryDir broken;
+        QFile notALibrary(broken.filePath("libHalvic.so"));
+        QVERIFY(notALibrary.open(QIODevice::WriteOnly) && notALibrary.write("not a library") > 0);
+        notALibrary.close();
+        QVERIFY(!BindTelephoneLibraries(broken.path(), &failure));
         QVERIFY2(failure.contains("libHalvic.so"), qPrintable(failure));
         QVERIFY(!TelLibs().bound());
 

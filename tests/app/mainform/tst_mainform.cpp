@@ -232,14 +232,18 @@ private slots:
         LogonAnswer answer("li", "lp");
         form.show();
         QTRY_VERIFY(form.PageControl1->isVisible());
+        // The windows the items open (送水 the order window, the others the query windows) are closed
+        // from inside their modal loops as soon as they show.
         QStringList ran;
-        // 送水 opens the order window: close it from inside its modal loop.
         QTimer closer;
         closer.setInterval(10);
         connect(&closer, &QTimer::timeout, this, [&ran] {
-            if (auto* order = qobject_cast<TOrderDetailForm*>(QApplication::activeModalWidget())) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* order = qobject_cast<TOrderDetailForm*>(modal)) {
                 ran << order->windowTitle();
                 order->reject();
+            } else if (modal) {
+                modal->close();
             }
         });
         closer.start();

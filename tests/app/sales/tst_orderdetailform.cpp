@@ -434,6 +434,18 @@ private slots:
         TOrderDetailForm form;
         form.PrepareNew(QString());
         form.show();
+        // By default the picker is the customer query, for customers only.
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* query = QApplication::activeModalWidget()) {
+                opened = query->metaObject()->className();
+                query->close();
+            }
+        });
+        form.sbCustRef->click();
+        QCOMPARE(opened, QString("TCustSumForm"));
+        QCOMPARE(Text(form, "EdtCustID"), QString());
+        const OrderLinks defaults = OrderWindowLinks();
         OrderWindowLinks() = OrderLinks();
         form.sbCustRef->click();
         QCOMPARE(msgs->texts(), QStringList({"客户查询窗口尚未安装!"}));
@@ -444,7 +456,7 @@ private slots:
             return QString("C01");
         };
         form.sbCustRef->click();
-        OrderWindowLinks() = OrderLinks();
+        OrderWindowLinks() = defaults;
         QCOMPARE(pickMode, QString("1"));
         QCOMPARE(Text(form, "EdtCustID"), QString("C01"));
         QCOMPARE(Text(form, "EdtCustName"), QString("张三"));

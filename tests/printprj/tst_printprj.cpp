@@ -1,0 +1,84 @@
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "data/dataset.h"
+#include "printprj.h"
+#include "ui/grid/displayconventions.h"
+#include "ui/grid/gridmodel.h"
+
+namespace {
+
+// The text of a PDF as pdftotext reads it, pages separated by form feeds. CJK fonts map some ideographs
+// to their Kangxi radical look-alikes; compatibility normalisation maps them back.
+QString pdfText(const QString& path) {
+    QProcess process;
+    process.start("pdftotext", {"-layout", path, "-"});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+}
+
+}  // namespace
+
+class TestPrintPrj : public QObject {
+    Q_OBJECT
+private slots:
+    void printsTitleHeadingsAndEveryRowOverSeveralPages() {
+        DataSet rows(
+            {Field("CustID"), Field("CustName"), Field("UnPayAmt", FieldKind::Money), Field("Memo")});
+        rows.field(0).displayLabel = "客户编号";
+        rows.field(1).displayLabel = "客户名称";
+        rows.field(2).displayLabel = "未付款";
+        rows.field(3).displayLabel = "备注";
+        for (int i = 1; i <= 150; ++i)
+            rows.appendRow({QString("K%1").arg(i, 4, 10, QChar('0')), QString("客户%1").arg(i),
+                            QVariant::fromValue(Money::fromDouble(i + 0.5)), QString("内部%1").arg(i)});
+        HideFields(rows, {"Memo"});
+        SetMoneyDisplay(rows, "UnPayAmt");
+        GridModel model(&rows);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("rows.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        PrintDataSet(printer, "客户查询", {"第一行说明"}, model);
+
+        const QString text = pdfText(path);
+        QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
+        const QStringList pages = text.split('\f', Qt::SkipEmptyParts);
+        QVERIFY(pages.size() > 1);
+        QVERIFY(pages[0].contains("客户查询"));
+        QVERIFY(pages[0].contains("第一行说明"));
+        for (const QString& page : pages)
+            QVERIFY(page.contains("客户编号") && page.contains("客户名称") && page.contains("未付款"));
+        for (int i = 1; i <= 150; ++i) {
+            const QString id = QString("K%1").arg(i, 4, 10, QChar('0'));
+            QVERIFY2(text.count(id) == 1, qPrintable(id));
+            QVERIFY2(text.contains(QString("￥%1.50").arg(i).normalized(QString::NormalizationForm_KC)),
+                     qPrintable(id));
+        }
+        QVERIFY(!text.contains("内部"));
+        QVERIFY(!text.contains("备注"));
+    }
+
+    void anEmptyDataSetPrintsItsHeadingsOnOnePage() {
+        DataSet rows({Field("CustID")});
+        rows.field(0).displayLabel = "客户编号";
+        GridModel model(&rows);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("empty.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        PrintDataSet(printer, "客户查询", {QString()}, model);
+        const QStringList pages = pdfText(path).split('\f', Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY(pages[0].contains("客户编号"));
+    }
+};
+
+QTEST_MAIN(TestPrintPrj)
+#include "tst_printprj.moc"
