@@ -1,9 +1,13 @@
 #include <QAction>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
 
@@ -12,10 +16,12 @@
 #include "clock.h"
 #include "data/sqltext.h"
 #include "korvaneini.h"
+#include "mainform/pagecontrol.h"
 #include "mainform/statuspanels.h"
 #include "mainform/tabwindows.h"
 #include "mainform/tmainform.h"
 #include "modalcloser.h"
+#include "sales/torderform.h"
 #include "scriptedmessages.h"
 #include "testdatabase.h"
 
@@ -226,6 +232,40 @@ private slots:
         QCOMPARE(form.EdtCallCode->text(), QString("111"));
         QCOMPARE(form.EdtCallTime->text(), QString("2026-12-12 09:30:05"));
         QVERIFY(form.Timer1->isActive());
+    }
+
+    // The phone rings, the operator presses 下订单 and saves: the order carries the call's time and
+    // the call is marked as ordered, in the grid and in CallInfo.
+    void aCallBecomesAnOrderAndIsMarked() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        WriteKorvaneIni(db, "[TelCode]\r\nCom1=0571-1111\r\n");
+        addCustomer(db, "C01", "13800138000", "");
+        db.dm().ExecSql("Update CustInfo Set CustType = '01' where CustID = 'C01'");
+        db.dm().ExecSql("Insert into ProductInfo Values('纯净水','1',8,100,12.5,'')");
+        TMainForm main;
+        TCallForm* calls = Tabs().CallForm;
+        {
+            ModalCloser closer;
+            calls->RegisterCall(1, "13800138000");
+            QCOMPARE(closer.closed, QStringList{"TCustDetailForm"});
+        }
+        calls->BBtnOrder->click();
+        QCOMPARE(main.PageControl1->currentWidget(), main.tsOrder);
+        TOrderForm* order = Tabs().OrderForm;
+        QCOMPARE(order->DTOrderDate->dateTime(), CallTime);
+        QCOMPARE(order->EdtCustCode->text(), QString("C01"));
+        SetClock(CallTime.addSecs(90));
+        order->cmbProductName->setCurrentIndex(0);
+        order->ceOnePrice->setValue(12.5);
+        order->ceCount->setValue(2);
+        order->BBtnSave->click();
+        QVERIFY2(msgs->shown.empty(), qPrintable(msgs->texts().join('\n')));
+        QCOMPARE(db.scalar("Select OrderDate from Orders"), QString("2026-12-12 09:30:05"));
+        QCOMPARE(db.scalar("Select TotalPrice from Orders"), QString("25"));
+        QCOMPARE(db.scalar("Select HaveRegistered from CallInfo where CallTel = '13800138000'"),
+                 QString("-1"));
+        QVERIFY(calls->GridDataSet.yesNo(0, "HaveRegistered"));
     }
 };
 
