@@ -57,8 +57,7 @@ QString simulator(const QStringList& arguments) {
 }
 
 void copyShippedIni(const QString& dir) {
-    for (const QString& name : QDir(QStringLiteral(KORVANE_SHIPPED_DIR)).entryList({QStringLiteral("*.ini")}))
-        QFile::copy(QDir(QStringLiteral(KORVANE_SHIPPED_DIR)).filePath(name), QDir(dir).filePath(name));
+    bench::CopyShippedIniFiles(QStringLiteral(KORVANE_SHIPPED_DIR), dir);
     QFile ini(QDir(dir).filePath(QStringLiteral("Korvane.ini")));
     ini.remove();
     ini.open(QIODevice::WriteOnly);

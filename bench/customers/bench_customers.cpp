@@ -58,9 +58,7 @@ int main(int argc, char* argv[]) {
     const QString dbPath = bench::CreateBenchDatabase(dir.path());
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    const QDir shipped(QStringLiteral(KORVANE_SHIPPED_DIR));
-    for (const QString& name : shipped.entryList({QStringLiteral("*.ini")}, QDir::Files))
-        QFile::copy(shipped.filePath(name), QDir(dir.path()).filePath(name));
+    bench::CopyShippedIniFiles(QStringLiteral(KORVANE_SHIPPED_DIR), dir.path());
 
     sqlite3* db = nullptr;
     Check(sqlite3_open(QFile::encodeName(dbPath).constData(), &db), db);

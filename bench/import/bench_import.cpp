@@ -17,6 +17,7 @@
 #include "data/databasesetup.h"
 #include "data/dialect.h"
 #include "data/dmwater.h"
+#include "sqlitereference.h"
 
 namespace {
 
@@ -102,8 +103,8 @@ int main(int argc, char* argv[]) {
         perRow.last().append(dialect.translate(sql).toUtf8());
     }
     sqlite3* db = nullptr;
-    CheckSqlite(sqlite3_open(QFile::encodeName(capiPath).constData(), &db), db);
-    CheckSqlite(sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr), db);
+    bench::Check(sqlite3_open(QFile::encodeName(capiPath).constData(), &db), db);
+    bench::Check(sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr), db);
     timer.restart();
     for (const QVector<QByteArray>& statements : perRow) {
         RunSqlite(db, statements.first());

@@ -13,6 +13,7 @@
 #include "data/dialect.h"
 #include "data/dmwater.h"
 #include "sales/posting/orderposting.h"
+#include "sqlitereference.h"
 
 namespace {
 
@@ -83,11 +84,11 @@ int main(int argc, char* argv[]) {
     TDMWater dm;
     SetDataModule(&dm);
     sqlite3* db = nullptr;
-    CheckSqlite(sqlite3_open(QFile::encodeName(capiPath).constData(), &db), db);
-    CheckSqlite(sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr), db);
+    bench::Check(sqlite3_open(QFile::encodeName(capiPath).constData(), &db), db);
+    bench::Check(sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr), db);
     for (const char* sql : Seed) {
         dm.ExecSql(QString::fromUtf8(sql));
-        CheckSqlite(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
+        bench::Check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
     }
 
     const SqliteDialect dialect;

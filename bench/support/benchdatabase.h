@@ -20,4 +20,11 @@ inline QString CreateBenchDatabase(const QString& dir) {
     return dbPath;
 }
 
+// The INI files the program ships, copied into the application directory dir.
+inline void CopyShippedIniFiles(const QString& shippedDir, const QString& dir) {
+    const QDir shipped(shippedDir);
+    for (const QString& name : shipped.entryList({QStringLiteral("*.ini")}, QDir::Files))
+        QFile::copy(shipped.filePath(name), QDir(dir).filePath(name));
+}
+
 }  // namespace bench

@@ -24,6 +24,7 @@ inline double BestOf(int rounds, const std::function<void()>& work) {
     return best;
 }
 
+// Ends the benchmark with the engine's message unless the result code is a success.
 inline void Check(int rc, sqlite3* db) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
         qFatal("sqlite: %s", sqlite3_errmsg(db));
