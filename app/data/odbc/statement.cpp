@@ -149,17 +149,19 @@ bool Statement::readBound(const QVector<Field>& fields, std::vector<ColumnInfo>&
             break;
         check(ret, stmt_, "SQLFetchScroll");
         for (SQLULEN r = 0; r < fetched; ++r) {
-            DataSet::Row row(fields.size());
+            DataSet::Row row;
+            row.reserve(fields.size());
             for (int i = 0; i < int(columns.size()); ++i) {
                 const ColumnInfo& c = columns[i];
                 const SQLLEN length = c.indicators[r];
                 const char* data = c.buffer + r * size_t(c.width);
                 if (c.cType == SQL_C_CHAR && (length == SQL_NO_TOTAL || length >= c.width))
                     return false;
-                row[i] = cellValue(fields[i].kind, data,
-                                   c.cType == SQL_C_CHAR ? length : (length == SQL_NULL_DATA ? length : 8));
+                row.append(
+                    cellValue(fields[i].kind, data,
+                              c.cType == SQL_C_CHAR ? length : (length == SQL_NULL_DATA ? length : 8)));
             }
-            rows.append(row);
+            rows.append(std::move(row));
         }
     }
     return true;

@@ -5,7 +5,6 @@
 #include <QItemSelectionModel>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "ui/grid/enterkeynavigator.h"
 #include "ui/grid/gridinifields.h"
@@ -173,13 +172,22 @@ QVector<GridColumnState> TDataBaseForm::CurrentColumnLayout() const {
         columns.append({model_->columnFieldName(logical), header->sectionSize(logical),
                         header->isSectionHidden(logical)});
     }
-    // Columns of the stored layout that the current query lacks stay in the file.
+    // Columns of the stored layout that the current query lacks stay in the file, each after the column
+    // it followed there, so a query that brings them back needs no column moved.
+    const auto positionOf = [&columns](const QString& fieldName) {
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i].fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    int insertAt = 0;
     for (const GridColumnState& stored : columnLayout_) {
-        const bool present = std::any_of(columns.cbegin(), columns.cend(), [&](const GridColumnState& c) {
-            return c.fieldName.compare(stored.fieldName, Qt::CaseInsensitive) == 0;
-        });
-        if (!present)
-            columns.append(stored);
+        const int present = positionOf(stored.fieldName);
+        if (present >= 0) {
+            insertAt = present + 1;
+            continue;
+        }
+        columns.insert(insertAt++, stored);
     }
     return columns;
 }
@@ -201,16 +209,27 @@ void TDataBaseForm::restoreColumnLayout() {
         if (logical < 0 || placed[logical])
             continue;
         placed[logical] = true;
-        header->moveSection(header->visualIndex(logical), nextVisual++);
-        header->resizeSection(logical, stored.width);
-        header->setSectionHidden(logical, stored.hidden);
+        // Touch only what differs: every header change relays out the whole grid.
+        if (header->visualIndex(logical) != nextVisual)
+            header->moveSection(header->visualIndex(logical), nextVisual);
+        ++nextVisual;
+        if (header->sectionSize(logical) != stored.width)
+            header->resizeSection(logical, stored.width);
+        if (header->isSectionHidden(logical) != stored.hidden)
+            header->setSectionHidden(logical, stored.hidden);
     }
+    // A new column is fitted to the first rows it shows and then keeps that width, so listing after
+    // listing neither measures every cell again nor makes the columns jump.
+    const bool hasRows = model_->rowCount() > 0;
     for (int logical = 0; logical < header->count(); ++logical) {
         const QString name = model_->columnFieldName(logical).toLower();
         if (!placed[logical])
             fittedColumns_.insert(name);
-        if (fittedColumns_.contains(name))
-            DBGridEh1->resizeColumnToContents(logical);
+        if (!fittedColumns_.contains(name))
+            continue;
+        DBGridEh1->resizeColumnToContents(logical);
+        if (hasRows)
+            fittedColumns_.remove(name);
     }
     fitting_ = false;
     if (GridDataSet.currentRow() >= 0)

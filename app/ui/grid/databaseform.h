@@ -76,7 +76,8 @@ private:
     QVBoxLayout* formLayout_;
     EnterKeyNavigator* enterKeys_;
     QVector<GridColumnState> columnLayout_;
-    // Columns whose width follows their contents until the operator or a layout file sets it.
+    // Columns still to be fitted to their contents: new ones, until they have shown rows or the operator
+    // or a layout file has set their width.
     QSet<QString> fittedColumns_;
     bool fitting_ = false;
 };

@@ -149,6 +149,39 @@ private slots:
         QCOMPARE(ReadGridLayout(path)->at(1).width, 150);
     }
 
+    void columnsKeepTheirPlaceAndWidthAcrossQueries() {
+        TestDatabase db;
+        addProducts(db);
+        ProductGrid form(QStringLiteral("产品列宽"));
+        form.show();
+        form.load();
+        QHeaderView* header = form.DBGridEh1->horizontalHeader();
+        const auto visualNames = [&] {
+            const auto* model = static_cast<const GridModel*>(form.DBGridEh1->model());
+            QStringList names;
+            for (int visual = 0; visual < header->count(); ++visual)
+                names << model->columnFieldName(header->logicalIndex(visual));
+            return names;
+        };
+        const QStringList allColumns = visualNames();
+        const int nameWidth = header->sectionSize(0);
+        header->resizeSection(1, 77);
+
+        // A query without some columns, then one that brings them back: same order, same widths.
+        form.load("Select ProductName, QuantityInStore from ProductInfo");
+        QCOMPARE(header->count(), 2);
+        form.load();
+        QCOMPARE(visualNames(), allColumns);
+        QCOMPARE(header->sectionSize(1), 77);
+
+        // A fitted column keeps its width when longer texts arrive.
+        db.dm().ExecSql(QStringLiteral("Insert into ProductInfo Values ('%1', '1', 1, 1, 0, '')")
+                            .arg(QString(60, QChar(0x6C34))));
+        form.load();
+        QCOMPARE(form.GridDataSet.recordCount(), 4);
+        QCOMPARE(header->sectionSize(0), nameWidth);
+    }
+
     void enterMovesFocusToNextControl() {
         TestDatabase db;
         ProductGrid form;
