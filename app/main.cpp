@@ -12,6 +12,7 @@
 #include "startup/translations.h"
 #include "ui/grid/databaseform.h"
 #include "ui/messageservice.h"
+#include "ui/printlibrary.h"
 
 int main(int argc, char* argv[]) {
     KorvaneApplication app(argc, argv);
@@ -29,7 +30,8 @@ int main(int argc, char* argv[]) {
     out.flush();
 
     QString failure;
-    if (!BindTelephoneLibraries(QCoreApplication::applicationDirPath(), &failure)) {
+    const QString programDir = QCoreApplication::applicationDirPath();
+    if (!BindTelephoneLibraries(programDir, &failure) || !BindPrintLibrary(programDir, &failure)) {
         out << "Korvane: " << failure << "\n";
         out.flush();
         ShowError(failure);

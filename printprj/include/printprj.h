@@ -12,6 +12,9 @@ class QPrinter;
 #define PRINTPRJ_EXPORT
 #endif
 
+// Exported with C names, so that the program binds them by name at start-up.
+extern "C" {
+
 // Prints the rows of a data set as its grid shows them: the title, the given lines under it, then one
 // column per column of the model under its heading, the headings repeated on every page. The model is
 // the grid's model, so hidden columns are left out and captions and display forms are the grid's.
@@ -23,3 +26,5 @@ PRINTPRJ_EXPORT void CreatePrintDataSet(const QString& title, const QStringList&
 // Lays the pages out on the printer (a real printer or a PDF file); the preview draws through it.
 PRINTPRJ_EXPORT void PrintDataSet(QPrinter& printer, const QString& title, const QStringList& lines,
                                   const QAbstractItemModel& dataSet);
+
+}  // extern "C"

@@ -19,7 +19,6 @@
 #include "data/databaseerror.h"
 #include "data/dmwater.h"
 #include "data/sqltext.h"
-#include "printprj.h"
 #include "ui/export/exporttoexcel.h"
 #include "ui/grid/busyscope.h"
 #include "ui/grid/displayconventions.h"
@@ -28,6 +27,7 @@
 #include "ui/grid/modalwindow.h"
 #include "ui/masterdata/editcontrols.h"
 #include "ui/messageservice.h"
+#include "ui/printlibrary.h"
 
 namespace {
 
@@ -189,7 +189,7 @@ void TCustSumForm::BBtnDetlSrcClick() {
 }
 
 void TCustSumForm::BBtnPrintClick() {
-    CreatePrintDataSet(QStringLiteral("客户查询"), QStringList{QString()}, *gridModel());
+    PrintGridRows(QStringLiteral("客户查询"), QStringList{QString()}, *gridModel());
 }
 
 void TCustSumForm::BBtnToExcelClick() {

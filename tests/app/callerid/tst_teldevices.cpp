@@ -88,8 +88,7 @@ class TestTelDevices : public QObject {
 
 private slots:
     void initTestCase() {
-        // A library beside the program that cannot be loaded stops the binding with its name. (The
-        // test itself finds the built libraries by its run path, so a missing one cannot be shown here.)
+        // A library beside the program that cannot be loaded stops the binding with its name.
         QString failure;
         QTemporaryDir broken;
         QFile notALibrary(broken.filePath("libHalvic.so"));

@@ -15,6 +15,7 @@
 #include "testdatabase.h"
 #include "typing.h"
 #include "ui/grid/gridmodel.h"
+#include "ui/printlibrary.h"
 
 namespace {
 
@@ -50,6 +51,11 @@ QString columnText(TCustSumForm& form, int row, const QString& name) {
 class TestCustSumForm : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() {
+        QString failure;
+        QVERIFY2(BindPrintLibrary(KORVANE_LIB_DIR, &failure), qPrintable(failure));
+    }
+
     void init() { SetClock(QDateTime(QDate(2026, 12, 12), QTime(9, 30))); }
 
     void simpleSearches_data() {
