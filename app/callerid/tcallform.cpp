@@ -136,6 +136,8 @@ void TCallForm::RegisterCall(int port, const QString& number) {
     CurrentNumber = number.trimmed();
     EdtCallCode->setText(CurrentNumber);
     emit callerNumberShown(CurrentNumber);
+    // The operator sees the number now; storing the call below may wait on the disk.
+    EdtCallCode->repaint();
     BBtnOrder->setEnabled(true);
     EdtCallTime->setText(SqlDateTimeText(Now()));
     try {

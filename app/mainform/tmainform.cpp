@@ -124,7 +124,10 @@ void TMainForm::createSheets() {
     Tabs().OrderForm = new TOrderForm(tsOrder);
     Tabs().CustForm = new TCustForm(tsCustom);
     tsCall->layout()->addWidget(Tabs().CallForm);
-    connect(Tabs().CallForm, &TCallForm::callerNumberShown, Panel3, &QLabel::setText);
+    connect(Tabs().CallForm, &TCallForm::callerNumberShown, Panel3, [this](const QString& number) {
+        Panel3->setText(number);
+        Panel3->repaint();
+    });
     connect(Tabs().CallForm, &TCallForm::orderFromCallRequested, this, &TMainForm::OrderFromCall);
     tsOrder->layout()->addWidget(Tabs().OrderForm);
     tsCustom->layout()->addWidget(Tabs().CustForm);

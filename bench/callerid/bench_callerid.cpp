@@ -1,4 +1,4 @@
-// Latency from the simulator holding a caller number to the running program showing it in EdtCallCode,
+// Latency from the simulator holding a caller number to the running program painting it in EdtCallCode,
 // over an Ezdll box; beside it the library's own share (until its call-back, seen as the Memo1 echo).
 // Usage: bench_callerid [CALLS]   (default 100). The program's share should stay within 20 ms at p99.
 #include <QApplication>
@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -32,6 +33,22 @@
 #include "ui/logon/tlogonform.h"
 
 namespace {
+
+// Calls back on every paint of the watched widget.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(std::function<void()> onPaint) : onPaint_(std::move(onPaint)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            onPaint_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> onPaint_;
+};
 
 bool pumpUntil(const std::function<bool()>& done, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
@@ -122,21 +139,39 @@ int main(int argc, char* argv[]) {
     clock.start();
     qint64 echoedAt = -1;
     QObject::connect(mainForm.Memo1, &QPlainTextEdit::textChanged, [&] { echoedAt = clock.nsecsElapsed(); });
-    const QLineEdit* shown = Tabs().CallForm->EdtCallCode;
-    std::vector<double> total, library, program;
+    // Shown means painted: the first paint of EdtCallCode holding the number.
+    QLineEdit* shown = Tabs().CallForm->EdtCallCode;
+    QString awaited;
+    qint64 paintedAt = -1;
+    PaintWatch watch([&] {
+        if (paintedAt < 0 && shown->text() == awaited)
+            paintedAt = clock.nsecsElapsed();
+    });
+    shown->installEventFilter(&watch);
+    const DataSet& callRows = Tabs().CallForm->GridDataSet;
+    std::vector<double> total, library, program, stored;
     for (int i = 0; i < calls; ++i) {
         const QString number = QString::number(13800000000LL + i);
         echoedAt = -1;
+        paintedAt = -1;
+        awaited = number;
+        const int rowsBefore = callRows.recordCount();
         const qint64 ready = clock.nsecsElapsed();
         simulator({QStringLiteral("data"), boxId, number});
-        if (!pumpUntil([&] { return shown->text() == number; }, 30000)) {
+        if (!pumpUntil([&] { return paintedAt >= 0; }, 30000)) {
             std::printf("call %d never reached the call tab\n", i);
             return 1;
         }
-        const qint64 done = clock.nsecsElapsed();
+        const qint64 done = paintedAt;
+        // The CallInfo row is written after the number is painted, in the same pass of the event loop.
+        if (!pumpUntil([&] { return callRows.recordCount() > rowsBefore; }, 30000)) {
+            std::printf("call %d was never stored\n", i);
+            return 1;
+        }
         total.push_back((done - ready) / 1e6);
         library.push_back((echoedAt - ready) / 1e6);
         program.push_back((done - echoedAt) / 1e6);
+        stored.push_back((clock.nsecsElapsed() - echoedAt) / 1e6);
         QThread::msleep(QRandomGenerator::global()->bounded(150));
     }
     std::printf("bench_callerid: %d calls over Ezdll\n", calls);
@@ -147,6 +182,8 @@ int main(int argc, char* argv[]) {
     std::printf(
         "  call-back -> EdtCallCode     p50 %7.2f ms  p99 %7.2f ms (the program's share; limit 20 ms)\n",
         percentile(program, 50), percentile(program, 99));
+    std::printf("  call-back -> CallInfo row    p50 %7.2f ms  p99 %7.2f ms (with the commit's disk sync)\n",
+                percentile(stored, 50), percentile(stored, 99));
     server.terminate();
     server.waitForFinished(10000);
     return 0;
