@@ -16,7 +16,6 @@
 #include "data/sqltext.h"
 #include "data/transaction.h"
 #include "sales/ledger/ledgerdisplay.h"
-#include "ui/export/exporttoexcel.h"
 #include "ui/grid/busyscope.h"
 #include "ui/grid/displayconventions.h"
 #include "ui/grid/modalwindow.h"
@@ -230,8 +229,7 @@ bool TAccIOForm::DeleteRecord() {
 }
 
 void TAccIOForm::BBtnToExcelClick() {
-    if (!GridDataSet.isEmpty())
-        ExportToExcel(GridDataSet);
+    ExportGridRows();
 }
 
 void ShowAccIOForm(QWidget* parent) {

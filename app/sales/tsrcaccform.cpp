@@ -7,13 +7,10 @@
 #include <QPushButton>
 
 #include "clock.h"
-#include "data/databaseerror.h"
 #include "data/dmwater.h"
 #include "data/sqltext.h"
 #include "sales/ledger/ledgerdisplay.h"
 #include "sales/ledger/profitfigures.h"
-#include "ui/export/exporttoexcel.h"
-#include "ui/grid/busyscope.h"
 #include "ui/grid/modalwindow.h"
 #include "ui/masterdata/editcontrols.h"
 #include "ui/messageservice.h"
@@ -77,18 +74,12 @@ void TSrcAccForm::buildPanel() {
 }
 
 void TSrcAccForm::BBtnSimpleSrcClick() {
-    try {
-        BusyScope busy(DBGridEh1);
-        DataModule().OpenQuery(GridDataSet, QStringLiteral("Select * from CostInfo Where CostDate >= ") +
-                                                DateLiteral(DTStartDate->date()) +
-                                                QStringLiteral(" and CostDate < ") +
-                                                DateLiteral(DTEndDate->date().addDays(1)));
-        ApplyLedgerDisplay(GridDataSet);
-        GridLayoutChanged();
-    } catch (const DatabaseError& e) {
-        ShowError(e.text());
+    if (!OpenGridQuery(QStringLiteral("Select * from CostInfo Where CostDate >= ") +
+                       DateLiteral(DTStartDate->date()) + QStringLiteral(" and CostDate < ") +
+                       DateLiteral(DTEndDate->date().addDays(1))))
         return;
-    }
+    ApplyLedgerDisplay(GridDataSet);
+    GridLayoutChanged();
     showFigures();
 }
 
@@ -102,8 +93,7 @@ void TSrcAccForm::showFigures() {
 }
 
 void TSrcAccForm::BBtnToExcelClick() {
-    if (!GridDataSet.isEmpty())
-        ExportToExcel(GridDataSet);
+    ExportGridRows();
 }
 
 void ShowSrcAccForm(QWidget* parent) {

@@ -1,10 +1,12 @@
 #include "customers/queries/queryparts.h"
 
 #include <QDateEdit>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 #include "clock.h"
 #include "data/sqltext.h"
@@ -34,6 +36,9 @@ QString CustTypeClause(const QString& column, bool customers) {
            QuotedStr(QStringLiteral("11"));
 }
 
+namespace {
+
+// The heading and today's date, kept centred as the window's width changes.
 QHBoxLayout* MakeCentredHeading(QLabel* title, QLabel* date) {
     auto* heading = new QHBoxLayout;
     heading->addStretch();
@@ -44,11 +49,28 @@ QHBoxLayout* MakeCentredHeading(QLabel* title, QLabel* date) {
     return heading;
 }
 
+// Total labels four to a row.
 QGridLayout* MakeTotalsGrid(const QList<QLabel*>& labels) {
     auto* totals = new QGridLayout;
     for (int i = 0; i < labels.size(); ++i)
         totals->addWidget(labels[i], i / 4, i % 4);
     return totals;
+}
+
+}  // namespace
+
+void LayOutQueryPanel(QFrame* panel, QLabel* title, QLabel* date, const QList<QWidget*>& searchRow,
+                      QWidget* shownFields, const QList<QLabel*>& totals) {
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addLayout(MakeCentredHeading(title, date));
+    auto* search = new QHBoxLayout;
+    for (QWidget* widget : searchRow)
+        search->addWidget(widget);
+    search->addStretch();
+    layout->addLayout(search);
+    layout->addWidget(shownFields);
+    layout->addLayout(MakeTotalsGrid(totals));
 }
 
 void SetOrderMoneyDisplay(DataSet& dataSet) {

@@ -6,8 +6,7 @@
 
 class DataSet;
 class QDateEdit;
-class QGridLayout;
-class QHBoxLayout;
+class QFrame;
 class QLabel;
 class QRadioButton;
 class QWidget;
@@ -22,9 +21,9 @@ QRadioButton* MakePanelRadio(const QString& objectName, const QString& caption, 
 QString LikePattern(const QString& text);
 // The kind clause of the order queries: customers are every type but "11", suppliers type "11".
 QString CustTypeClause(const QString& column, bool customers);
-// The heading and today's date, kept centred as the window's width changes.
-QHBoxLayout* MakeCentredHeading(QLabel* title, QLabel* date);
-// Total labels four to a row.
-QGridLayout* MakeTotalsGrid(const QList<QLabel*>& labels);
+// The panel of the customer and bill queries: the centred heading, the search row, the column boxes and
+// the totals, top to bottom.
+void LayOutQueryPanel(QFrame* panel, QLabel* title, QLabel* date, const QList<QWidget*>& searchRow,
+                      QWidget* shownFields, const QList<QLabel*>& totals);
 // The money columns of an order row in money form.
 void SetOrderMoneyDisplay(DataSet& dataSet);

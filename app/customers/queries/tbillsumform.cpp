@@ -3,15 +3,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 #include "clock.h"
 #include "config/dictionaries.h"
@@ -21,8 +18,6 @@
 #include "data/databaseerror.h"
 #include "data/dmwater.h"
 #include "data/sqltext.h"
-#include "ui/export/exporttoexcel.h"
-#include "ui/grid/busyscope.h"
 #include "ui/grid/displayconventions.h"
 #include "ui/grid/gridinifields.h"
 #include "ui/grid/modalwindow.h"
@@ -97,30 +92,14 @@ TBillSumForm::TBillSumForm(QWidget* parent)
 }
 
 void TBillSumForm::buildPanel() {
-    auto* layout = new QVBoxLayout(Panel1);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->addLayout(MakeCentredHeading(LblTitle, LblDate));
-
-    auto* search = new QHBoxLayout;
-    search->addWidget(rbCustomer);
-    search->addWidget(rbSupplyer);
-    search->addWidget(MakePanelLabel(QStringLiteral("开始日期："), Panel1));
-    search->addWidget(DTStartDate);
-    search->addWidget(MakePanelLabel(QStringLiteral("结束日期："), Panel1));
-    search->addWidget(DTEndDate);
-    search->addWidget(MakePanelLabel(QStringLiteral("条件选项："), Panel1));
-    search->addWidget(cmbSelectItem);
-    search->addWidget(EdtValue);
-    search->addWidget(cmbValue);
-    search->addWidget(ceValue);
-    for (QPushButton* button : {BBtnSimpleSrc, BBtnDetlSrc, BBtnToExcel})
-        search->addWidget(button);
-    search->addStretch();
-    layout->addLayout(search);
-    layout->addWidget(MakeShownFieldsFrame(shownFields(), Panel1, &ShownFieldBoxes));
-
-    layout->addLayout(MakeTotalsGrid({LblBillCount, LblQuantity, LblTotalPrice, LblReturnBuckets,
-                                      LblOweBuckets, LblRentBuckets, LblRentAmount, LblShipSalary}));
+    LayOutQueryPanel(Panel1, LblTitle, LblDate,
+                     {rbCustomer, rbSupplyer, MakePanelLabel(QStringLiteral("开始日期："), Panel1),
+                      DTStartDate, MakePanelLabel(QStringLiteral("结束日期："), Panel1), DTEndDate,
+                      MakePanelLabel(QStringLiteral("条件选项："), Panel1), cmbSelectItem, EdtValue, cmbValue,
+                      ceValue, BBtnSimpleSrc, BBtnDetlSrc, BBtnToExcel},
+                     MakeShownFieldsFrame(shownFields(), Panel1, &ShownFieldBoxes),
+                     {LblBillCount, LblQuantity, LblTotalPrice, LblReturnBuckets, LblOweBuckets,
+                      LblRentBuckets, LblRentAmount, LblShipSalary});
     resize(1000, 620);
 }
 
@@ -201,13 +180,8 @@ QString TBillSumForm::SimpleStatement() const {
 }
 
 void TBillSumForm::BBtnSimpleSrcClick() {
-    try {
-        BusyScope busy(DBGridEh1);
-        DataModule().OpenQuery(GridDataSet, SimpleStatement());
-    } catch (const DatabaseError& e) {
-        ShowError(e.text());
+    if (!OpenGridQuery(SimpleStatement()))
         return;
-    }
     ReSetDataSetInfo();
     ShowBillTotals();
     if (!GridDataSet.isEmpty())
@@ -224,9 +198,7 @@ void TBillSumForm::BBtnDetlSrcClick() {
 }
 
 void TBillSumForm::BBtnToExcelClick() {
-    BusyScope busy;
-    if (!GridDataSet.isEmpty())
-        ExportToExcel(GridDataSet);
+    ExportGridRows();
 }
 
 void TBillSumForm::ReSetDataSetInfo() {

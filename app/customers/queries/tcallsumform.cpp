@@ -8,11 +8,8 @@
 #include <QPushButton>
 
 #include "customers/queries/queryparts.h"
-#include "data/databaseerror.h"
 #include "data/dmwater.h"
 #include "data/sqltext.h"
-#include "ui/export/exporttoexcel.h"
-#include "ui/grid/busyscope.h"
 #include "ui/grid/gridinifields.h"
 #include "ui/grid/modalwindow.h"
 #include "ui/masterdata/editcontrols.h"
@@ -81,13 +78,8 @@ QString TCallSumForm::Statement() const {
 }
 
 void TCallSumForm::BBtnSimpleSrcClick() {
-    try {
-        BusyScope busy(DBGridEh1);
-        DataModule().OpenQuery(GridDataSet, Statement());
-    } catch (const DatabaseError& e) {
-        ShowError(e.text());
+    if (!OpenGridQuery(Statement()))
         return;
-    }
     ApplyDisplayLabels(GridDataSet, GridIni::DisplayFile, GridSection);
     GridLayoutChanged();
     if (!GridDataSet.isEmpty())
@@ -96,8 +88,7 @@ void TCallSumForm::BBtnSimpleSrcClick() {
 }
 
 void TCallSumForm::BBtnToExcelClick() {
-    if (!GridDataSet.isEmpty())
-        ExportToExcel(GridDataSet);
+    ExportGridRows();
 }
 
 void OpenCallQuery(QWidget* parent) {

@@ -2,25 +2,19 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 #include "clock.h"
 #include "config/dictionaries.h"
 #include "customers/queries/queryparts.h"
 #include "customers/queries/shownfields.h"
 #include "customers/queries/tdetlsrcsetform.h"
-#include "data/databaseerror.h"
 #include "data/dmwater.h"
 #include "data/sqltext.h"
-#include "ui/export/exporttoexcel.h"
-#include "ui/grid/busyscope.h"
 #include "ui/grid/displayconventions.h"
 #include "ui/grid/gridinifields.h"
 #include "ui/grid/gridmodel.h"
@@ -113,25 +107,12 @@ TCustSumForm::TCustSumForm(const QString& mode, bool picking, QWidget* parent)
 }
 
 void TCustSumForm::buildPanel() {
-    auto* layout = new QVBoxLayout(Panel1);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->addLayout(MakeCentredHeading(LblTitle, LblDate));
-
-    auto* search = new QHBoxLayout;
-    search->addWidget(rbCustomer);
-    search->addWidget(rbSupplyer);
-    search->addWidget(MakePanelLabel(QStringLiteral("条件："), Panel1));
-    search->addWidget(cmbSelectItem);
-    search->addWidget(EdtValue);
-    search->addWidget(cmbValue);
-    for (QPushButton* button : {BBtnSimpleSrc, BBtnDetlSrc, BBtnPrint, BBtnToExcel})
-        search->addWidget(button);
-    search->addStretch();
-    layout->addLayout(search);
-    layout->addWidget(MakeShownFieldsFrame(shownFields(), Panel1, &ShownFieldBoxes));
-
-    layout->addLayout(MakeTotalsGrid({LblCustCount, LblUnPayAmt, LblBucketAmt, LblRentBucketCount,
-                                      LblRentBucketAmt, LblOweBucketCount, LblTicketCount}));
+    LayOutQueryPanel(Panel1, LblTitle, LblDate,
+                     {rbCustomer, rbSupplyer, MakePanelLabel(QStringLiteral("条件："), Panel1), cmbSelectItem,
+                      EdtValue, cmbValue, BBtnSimpleSrc, BBtnDetlSrc, BBtnPrint, BBtnToExcel},
+                     MakeShownFieldsFrame(shownFields(), Panel1, &ShownFieldBoxes),
+                     {LblCustCount, LblUnPayAmt, LblBucketAmt, LblRentBucketCount, LblRentBucketAmt,
+                      LblOweBucketCount, LblTicketCount});
     resize(980, 600);
 }
 
@@ -167,13 +148,8 @@ QString TCustSumForm::simpleStatement() const {
 }
 
 void TCustSumForm::BBtnSimpleSrcClick() {
-    try {
-        BusyScope busy(DBGridEh1);
-        DataModule().OpenQuery(GridDataSet, simpleStatement() + QStringLiteral(" order by CustID"));
-    } catch (const DatabaseError& e) {
-        ShowError(e.text());
+    if (!OpenGridQuery(simpleStatement() + QStringLiteral(" order by CustID")))
         return;
-    }
     ReSetDataSetInfo();
     ShowCustomerTotals();
     if (!GridDataSet.isEmpty())
@@ -193,9 +169,7 @@ void TCustSumForm::BBtnPrintClick() {
 }
 
 void TCustSumForm::BBtnToExcelClick() {
-    BusyScope busy;
-    if (!GridDataSet.isEmpty())
-        ExportToExcel(GridDataSet);
+    ExportGridRows();
 }
 
 void TCustSumForm::ReSetDataSetInfo() {

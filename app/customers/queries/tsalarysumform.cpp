@@ -11,7 +11,6 @@
 #include "data/databaseerror.h"
 #include "data/dmwater.h"
 #include "data/sqltext.h"
-#include "ui/export/exporttoexcel.h"
 #include "ui/grid/busyscope.h"
 #include "ui/grid/modalwindow.h"
 #include "ui/masterdata/editcontrols.h"
@@ -135,8 +134,7 @@ void TSalarySumForm::BBtnSimpleSrcClick() {
 }
 
 void TSalarySumForm::BBtnToExcelClick() {
-    if (!GridDataSet.isEmpty())
-        ExportToExcel(GridDataSet);
+    ExportGridRows();
 }
 
 void OpenSalaryQuery(QWidget* parent) {

@@ -12,7 +12,6 @@
 #include "data/databaseerror.h"
 #include "data/dmwater.h"
 #include "data/sqltext.h"
-#include "ui/export/exporttoexcel.h"
 #include "ui/grid/busyscope.h"
 #include "ui/grid/modalwindow.h"
 #include "ui/masterdata/editcontrols.h"
@@ -130,8 +129,7 @@ void TSaleSumForm::BBtnSimpleSrcClick() {
 }
 
 void TSaleSumForm::BBtnToExcelClick() {
-    if (!GridDataSet.isEmpty())
-        ExportToExcel(GridDataSet);
+    ExportGridRows();
 }
 
 void OpenSalesQuery(QWidget* parent) {

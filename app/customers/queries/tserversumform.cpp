@@ -13,8 +13,6 @@
 #include "data/databaseerror.h"
 #include "data/dmwater.h"
 #include "data/sqltext.h"
-#include "ui/export/exporttoexcel.h"
-#include "ui/grid/busyscope.h"
 #include "ui/grid/displayconventions.h"
 #include "ui/grid/gridinifields.h"
 #include "ui/grid/modalwindow.h"
@@ -111,13 +109,8 @@ QString TServerSumForm::Statement() const {
 
 void TServerSumForm::BBtnSrcClick() {
     ceSumCount->setValue(0);
-    try {
-        BusyScope busy(DBGridEh1);
-        DataModule().OpenQuery(GridDataSet, Statement());
-    } catch (const DatabaseError& e) {
-        ShowError(e.text());
+    if (!OpenGridQuery(Statement()))
         return;
-    }
     setUpColumns();
     qlonglong buckets = 0;
     for (int row = 0; row < GridDataSet.recordCount(); ++row)
@@ -139,8 +132,7 @@ void TServerSumForm::setUpColumns() {
 }
 
 void TServerSumForm::BBtnToExcelClick() {
-    if (!GridDataSet.isEmpty())
-        ExportToExcel(GridDataSet);
+    ExportGridRows();
 }
 
 void OpenDeliveryQuery(QWidget* parent) {

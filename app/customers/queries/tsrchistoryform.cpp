@@ -12,8 +12,6 @@
 #include "data/databaseerror.h"
 #include "data/dmwater.h"
 #include "data/sqltext.h"
-#include "ui/export/exporttoexcel.h"
-#include "ui/grid/busyscope.h"
 #include "ui/grid/displayconventions.h"
 #include "ui/grid/gridinifields.h"
 #include "ui/grid/modalwindow.h"
@@ -112,13 +110,8 @@ QString TSrcHistoryForm::Statement() const {
 }
 
 void TSrcHistoryForm::BBtnSimpleSrcClick() {
-    try {
-        BusyScope busy(DBGridEh1);
-        DataModule().OpenQuery(GridDataSet, Statement());
-    } catch (const DatabaseError& e) {
-        ShowError(e.text());
+    if (!OpenGridQuery(Statement()))
         return;
-    }
     setUpColumns();
 }
 
@@ -133,8 +126,7 @@ void TSrcHistoryForm::setUpColumns() {
 }
 
 void TSrcHistoryForm::BBtnToExcelClick() {
-    if (!GridDataSet.isEmpty())
-        ExportToExcel(GridDataSet);
+    ExportGridRows();
 }
 
 void OpenOrderHistory(QWidget* parent) {

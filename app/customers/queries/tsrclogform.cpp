@@ -6,11 +6,8 @@
 #include <QPushButton>
 
 #include "customers/queries/queryparts.h"
-#include "data/databaseerror.h"
 #include "data/dmwater.h"
 #include "data/sqltext.h"
-#include "ui/export/exporttoexcel.h"
-#include "ui/grid/busyscope.h"
 #include "ui/grid/gridinifields.h"
 #include "ui/grid/modalwindow.h"
 #include "ui/masterdata/editcontrols.h"
@@ -44,23 +41,16 @@ TSrcLogForm::TSrcLogForm(QWidget* parent)
 }
 
 void TSrcLogForm::BBtnSimpleSrcClick() {
-    try {
-        BusyScope busy(DBGridEh1);
-        DataModule().OpenQuery(GridDataSet, QStringLiteral("Select * from LogInfo Where Infodate >= ") +
-                                                DateLiteral(DTStartDate->date()) +
-                                                QStringLiteral(" and InfoDate < ") +
-                                                DateLiteral(DTEndDate->date().addDays(1)));
-    } catch (const DatabaseError& e) {
-        ShowError(e.text());
+    if (!OpenGridQuery(QStringLiteral("Select * from LogInfo Where Infodate >= ") +
+                       DateLiteral(DTStartDate->date()) + QStringLiteral(" and InfoDate < ") +
+                       DateLiteral(DTEndDate->date().addDays(1))))
         return;
-    }
     ApplyDisplayLabels(GridDataSet, GridIni::DisplayFile, GridSection);
     GridLayoutChanged();
 }
 
 void TSrcLogForm::BBtnToExcelClick() {
-    if (!GridDataSet.isEmpty())
-        ExportToExcel(GridDataSet);
+    ExportGridRows();
 }
 
 void OpenLogQuery(QWidget* parent) {

@@ -9,11 +9,8 @@
 #include "clock.h"
 #include "config/dictionaries.h"
 #include "customers/queries/queryparts.h"
-#include "data/databaseerror.h"
 #include "data/dmwater.h"
 #include "data/sqltext.h"
-#include "ui/export/exporttoexcel.h"
-#include "ui/grid/busyscope.h"
 #include "ui/grid/displayconventions.h"
 #include "ui/grid/gridinifields.h"
 #include "ui/grid/modalwindow.h"
@@ -59,13 +56,8 @@ QString TUpdateSumForm::Statement() const {
 }
 
 void TUpdateSumForm::BBtnSrcClick() {
-    try {
-        BusyScope busy(DBGridEh1);
-        DataModule().OpenQuery(GridDataSet, Statement());
-    } catch (const DatabaseError& e) {
-        ShowError(e.text());
+    if (!OpenGridQuery(Statement()))
         return;
-    }
     setUpColumns();
 }
 
@@ -93,8 +85,7 @@ void TUpdateSumForm::rbWashClick() {
 }
 
 void TUpdateSumForm::BBtnToExcelClick() {
-    if (!GridDataSet.isEmpty())
-        ExportToExcel(GridDataSet);
+    ExportGridRows();
 }
 
 void OpenOverdueQuery(QWidget* parent) {

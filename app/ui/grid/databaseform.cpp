@@ -6,9 +6,14 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "data/databaseerror.h"
+#include "data/dmwater.h"
+#include "ui/export/exporttoexcel.h"
+#include "ui/grid/busyscope.h"
 #include "ui/grid/enterkeynavigator.h"
 #include "ui/grid/gridinifields.h"
 #include "ui/grid/gridmodel.h"
+#include "ui/messageservice.h"
 
 namespace {
 
@@ -161,6 +166,24 @@ void TDataBaseForm::DBGridEh1TitleClick(int column) {
 }
 
 void TDataBaseForm::DBGridEh1CellClick(int) {}
+
+bool TDataBaseForm::OpenGridQuery(const QString& sql) {
+    try {
+        BusyScope busy(DBGridEh1);
+        DataModule().OpenQuery(GridDataSet, sql);
+        return true;
+    } catch (const DatabaseError& e) {
+        ShowError(e.text());
+        return false;
+    }
+}
+
+void TDataBaseForm::ExportGridRows() {
+    if (GridDataSet.isEmpty())
+        return;
+    BusyScope busy;
+    ExportToExcel(GridDataSet);
+}
 
 QVector<GridColumnState> TDataBaseForm::CurrentColumnLayout() const {
     const QHeaderView* header = DBGridEh1->horizontalHeader();

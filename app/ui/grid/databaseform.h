@@ -62,6 +62,10 @@ public:
 
 protected:
     QVBoxLayout* FormLayout() const { return formLayout_; }
+    // Runs the statement into GridDataSet under the hourglass; a failure is shown and gives false.
+    bool OpenGridQuery(const QString& sql);
+    // Exports the grid's rows to a workbook; an empty grid exports nothing.
+    void ExportGridRows();
     // Sorting by a click on a column title; only when the data set has rows.
     void DBGridEh1TitleClick(int column);
     // A click on a grid cell; subclasses copy the row into their edits.

@@ -12,7 +12,6 @@
 #include "data/databaseerror.h"
 #include "data/dmwater.h"
 #include "data/sqltext.h"
-#include "ui/export/exporttoexcel.h"
 #include "ui/grid/busyscope.h"
 #include "ui/grid/displayconventions.h"
 #include "ui/grid/gridinifields.h"
@@ -201,8 +200,7 @@ bool TProductForm::DeleteRecord() {
 }
 
 void TProductForm::BBtnToExcelClick() {
-    if (!GridDataSet.isEmpty())
-        ExportToExcel(GridDataSet);
+    ExportGridRows();
 }
 
 void ShowProductForm(QWidget* parent) {
