@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -25,6 +26,30 @@ struct ParsedIni {
     std::vector<IniLine> lines;
     QByteArray eol = "\r\n";  // the file's own line ending, used for lines we add
 };
+
+// Calls visit(text) for each line of the file, decoded, until visit returns false. False when the file
+// cannot be read. Reading alone needs neither the raw bytes nor the endings that writing keeps.
+template <typename Visit>
+bool ScanLines(const QString& path, Visit visit) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QStringDecoder decoder("GBK");
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+        qsizetype newline = bytes.indexOf('\n', pos);
+        if (newline < 0)
+            newline = bytes.size();
+        const qsizetype end = newline > pos && bytes.at(newline - 1) == '\r' ? newline - 1 : newline;
+        decoder.resetState();
+        if (!visit(QString(decoder.decode(QByteArrayView(bytes).sliced(pos, end - pos)))))
+            break;
+        pos = newline + 1;
+    }
+    return true;
+}
 
 void Classify(IniLine& line, const QString& text) {
     const QString trimmed = TrimBlanks(text);
@@ -203,16 +228,28 @@ bool IniFile::exists() const {
 }
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const {
-    const auto ini = Load(path_);
-    if (!ini)
-        return defaultValue;
-    const qsizetype header = FindSection(*ini, section);
-    if (header < 0)
-        return defaultValue;
-    const qsizetype at = FindKey(*ini, header, TrimBlanks(key));
-    if (at < 0)
-        return defaultValue;
-    return CutToMaxBytes(ini->lines[at].value);
+    const QString wanted = TrimBlanks(key);
+    QString value = defaultValue;
+    bool inSection = false;
+    bool sectionSeen = false;
+    ScanLines(path_, [&](const QString& text) {
+        IniLine line;
+        Classify(line, text);
+        if (line.kind == LineKind::Section) {
+            // Only the first section of that name counts.
+            if (sectionSeen)
+                return false;
+            inSection = SameIniName(line.name, section);
+            sectionSeen = inSection;
+            return true;
+        }
+        if (inSection && line.kind == LineKind::Key && SameIniName(line.name, wanted)) {
+            value = CutToMaxBytes(line.value);
+            return false;
+        }
+        return true;
+    });
+    return value;
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
@@ -227,13 +264,13 @@ bool IniFile::readBool(const QString& section, const QString& key, bool defaultV
 
 QStringList IniFile::sections() const {
     QStringList names;
-    const auto ini = Load(path_);
-    if (!ini)
-        return names;
-    for (const IniLine& line : ini->lines) {
+    ScanLines(path_, [&](const QString& text) {
+        IniLine line;
+        Classify(line, text);
         if (line.kind == LineKind::Section && !names.contains(line.name, Qt::CaseInsensitive))
             names << line.name;
-    }
+        return true;
+    });
     return names;
 }
 
@@ -246,22 +283,28 @@ QStringList IniFile::keys(const QString& section) const {
 
 QList<IniEntry> IniFile::entries(const QString& section) const {
     QList<IniEntry> result;
-    const auto ini = Load(path_);
-    if (!ini)
-        return result;
-    const qsizetype header = FindSection(*ini, section);
-    if (header < 0)
-        return result;
-    QStringList seen;
-    const qsizetype end = SectionEnd(*ini, header);
-    for (qsizetype i = header + 1; i < end; ++i) {
-        const IniLine& line = ini->lines[i];
+    bool inSection = false;
+    bool sectionSeen = false;
+    ScanLines(path_, [&](const QString& text) {
+        IniLine line;
+        Classify(line, text);
+        if (line.kind == LineKind::Section) {
+            if (sectionSeen)
+                return false;
+            inSection = SameIniName(line.name, section);
+            sectionSeen = inSection;
+            return true;
+        }
+        if (!inSection || line.kind != LineKind::Key)
+            return true;
         // A repeated key reads as its first occurrence everywhere.
-        if (line.kind != LineKind::Key || seen.contains(line.name, Qt::CaseInsensitive))
-            continue;
-        seen << line.name;
-        result.append({line.name, CutToMaxBytes(line.value)});
-    }
+        const bool repeated = std::any_of(result.cbegin(), result.cend(), [&](const IniEntry& entry) {
+            return SameIniName(entry.key, line.name);
+        });
+        if (!repeated)
+            result.append({line.name, CutToMaxBytes(line.value)});
+        return true;
+    });
     return result;
 }
 
