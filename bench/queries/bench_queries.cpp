@@ -137,8 +137,8 @@ int main(int argc, char* argv[]) {
                .arg(billRows)
                .arg(billOurs / billC, 0, 'f', 2);
     out << QStringLiteral(
-               "  of which the statement into a data set: %1 ms, ratio %2; the rest is the column set-up "
-               "(captions and code names read from the INI files) and the totals\n")
+               "  of which the statement into a data set: %1 ms, ratio %2; the rest is the grid taking the "
+               "rows, the column set-up from the INI files and the totals\n")
                .arg(billStatement, 0, 'f', 1)
                .arg(billStatement / billC, 0, 'f', 2);
     out << QStringLiteral(
