@@ -2,12 +2,14 @@
 
 #include <QAbstractItemModel>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QVector>
 #include <algorithm>
 #include <functional>
+#include <numeric>
 
 namespace {
 
@@ -21,22 +23,20 @@ QString cell(const QAbstractItemModel& model, int row, int column) {
     return model.index(row, column).data(Qt::DisplayRole).toString();
 }
 
-// Column widths in proportion to their widest text, shrunk together when they are wider than the page.
-QVector<double> columnWidths(const QAbstractItemModel& model, const QFontMetricsF& metrics,
-                             double pageWidth) {
+// Each column as wide as its widest text, heading included.
+QVector<double> columnWidths(const QAbstractItemModel& model, const QFontMetricsF& metrics) {
     QVector<double> widths;
-    double total = 0;
     for (int column = 0; column < model.columnCount(); ++column) {
         double widest = metrics.horizontalAdvance(heading(model, column));
         for (int row = 0; row < model.rowCount(); ++row)
             widest = std::max(widest, metrics.horizontalAdvance(cell(model, row, column)));
         widths << widest + 3 * CellPadding;
-        total += widths.last();
     }
-    if (total > pageWidth)
-        for (double& width : widths)
-            width *= pageWidth / total;
     return widths;
+}
+
+double totalWidth(const QVector<double>& widths) {
+    return std::accumulate(widths.cbegin(), widths.cend(), 0.0);
 }
 
 void drawCells(QPainter& painter, const QVector<double>& widths, double top, double height,
@@ -60,8 +60,6 @@ void PrintDataSet(QPrinter& printer, const QString& title, const QStringList& li
     if (!painter.begin(&printer))
         return;
     const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const double pageWidth = page.width();
-    const double pageHeight = page.height();
 
     QFont titleFont = painter.font();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
@@ -70,7 +68,12 @@ void PrintDataSet(QPrinter& printer, const QString& title, const QStringList& li
     // Measured as the painter draws, so that no cell is cut short.
     const QFontMetricsF metrics(painter.fontMetrics());
     const double rowHeight = metrics.height() + 2 * CellPadding;
-    const QVector<double> widths = columnWidths(dataSet, metrics, pageWidth);
+    const QVector<double> widths = columnWidths(dataSet, metrics);
+    // A table wider than the page is drawn smaller as a whole rather than cutting its texts.
+    const double scale = std::min(1.0, page.width() / std::max(1.0, totalWidth(widths)));
+    painter.scale(scale, scale);
+    const double pageWidth = page.width() / scale;
+    const double pageHeight = page.height() / scale;
 
     double top = 0;
     painter.setFont(titleFont);
@@ -101,6 +104,11 @@ void PrintDataSet(QPrinter& printer, const QString& title, const QStringList& li
 
 void CreatePrintDataSet(const QString& title, const QStringList& lines, const QAbstractItemModel& dataSet) {
     QPrinter printer(QPrinter::HighResolution);
+    // A table wider than a portrait page starts out on a landscape one; the preview can still turn it.
+    const QFontMetricsF metrics(QGuiApplication::font(), &printer);
+    if (totalWidth(columnWidths(dataSet, metrics)) >
+        printer.pageLayout().paintRectPixels(printer.resolution()).width())
+        printer.setPageOrientation(QPageLayout::Landscape);
     QPrintPreviewDialog preview(&printer);
     preview.setWindowTitle(title);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,

@@ -64,6 +64,33 @@ private slots:
         QVERIFY(!text.contains("备注"));
     }
 
+    // A table wider than the page is drawn smaller; no text is cut short.
+    void aWideTableKeepsEveryTextWhole() {
+        QVector<Field> fields;
+        for (int column = 0; column < 14; ++column)
+            fields << Field(QString("F%1").arg(column));
+        DataSet rows(fields);
+        for (int row = 0; row < 3; ++row) {
+            DataSet::Row values;
+            for (int column = 0; column < 14; ++column)
+                values << QString("R%1C%2-%3").arg(row).arg(column).arg(QString(18, QChar('x')));
+            rows.appendRow(values);
+        }
+        GridModel model(&rows);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("wide.pdf");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        PrintDataSet(printer, "宽表", {QString()}, model);
+        const QString text = pdfText(path).remove(' ');
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 14; ++column) {
+                const QString whole = QString("R%1C%2-%3").arg(row).arg(column).arg(QString(18, QChar('x')));
+                QVERIFY2(text.contains(whole), qPrintable(whole));
+            }
+    }
+
     void anEmptyDataSetPrintsItsHeadingsOnOnePage() {
         DataSet rows({Field("CustID")});
         rows.field(0).displayLabel = "客户编号";

@@ -71,6 +71,8 @@ void LayOutQueryPanel(QFrame* panel, QLabel* title, QLabel* date, const QList<QW
     layout->addLayout(search);
     layout->addWidget(shownFields);
     layout->addLayout(MakeTotalsGrid(totals));
+    // Taller than the grid windows' usual panel: every row of it stays readable.
+    panel->setFixedHeight(layout->sizeHint().height());
 }
 
 void SetOrderMoneyDisplay(DataSet& dataSet) {
