@@ -264,6 +264,36 @@ private slots:
         QCOMPARE(ran, (QStringList{"订单明细", "MiSendWater", "MiSrcCust", "MiSrcBill", "MiSrcCall"}));
     }
 
+    void everyQueryItemOpensItsWindow() {
+        TestDatabase db;
+        TMainForm form;
+        LogonAnswer answer("admin", "admin");
+        form.show();
+        QTRY_VERIFY(form.PageControl1->isVisible());
+        QString opened;
+        QTimer closer;
+        closer.setInterval(10);
+        connect(&closer, &QTimer::timeout, this, [&opened] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            }
+        });
+        closer.start();
+        const QList<QPair<QAction*, QString>> items = {
+            {form.MiSrcCust, "TCustSumForm"},     {form.MiSrcBill, "TBillSumForm"},
+            {form.MiSrcCall, "TCallSumForm"},     {form.MiSrcSale, "TServerSumForm"},
+            {form.MiOverTime, "TUpdateSumForm"},  {form.MiSrcPrt, "TSaleSumForm"},
+            {form.MiSrcSalary, "TSalarySumForm"}, {form.MiSrcHistory, "TSrcHistoryForm"},
+            {form.MiSrcLog, "TSrcLogForm"}};
+        for (const auto& [item, window] : items) {
+            opened.clear();
+            QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
+            item->trigger();
+            QCOMPARE(opened, window);
+        }
+    }
+
     void cancelledLogonEndsWithoutQuestionAndLogsAnEmptyUser() {
         TestDatabase db;
         ScriptedMessagesGuard msgs;
