@@ -74,6 +74,24 @@ void Classify(IniLine& line, const QString& text) {
     line.value = TrimBlanks(trimmed.mid(equals + 1));
 }
 
+// Calls onKey(line) for each key line of the first section of that name, until onKey returns false.
+template <typename OnKey>
+void ScanSection(const QString& path, const QString& section, OnKey onKey) {
+    bool inSection = false;
+    ScanLines(path, [&](const QString& text) {
+        IniLine line;
+        Classify(line, text);
+        if (line.kind == LineKind::Section) {
+            // Only the first section of that name counts: the next header after it ends the scan.
+            if (inSection)
+                return false;
+            inSection = SameIniName(line.name, section);
+            return true;
+        }
+        return !inSection || line.kind != LineKind::Key || onKey(line);
+    });
+}
+
 std::optional<ParsedIni> Load(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -230,24 +248,11 @@ bool IniFile::exists() const {
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const {
     const QString wanted = TrimBlanks(key);
     QString value = defaultValue;
-    bool inSection = false;
-    bool sectionSeen = false;
-    ScanLines(path_, [&](const QString& text) {
-        IniLine line;
-        Classify(line, text);
-        if (line.kind == LineKind::Section) {
-            // Only the first section of that name counts.
-            if (sectionSeen)
-                return false;
-            inSection = SameIniName(line.name, section);
-            sectionSeen = inSection;
+    ScanSection(path_, section, [&](const IniLine& line) {
+        if (!SameIniName(line.name, wanted))
             return true;
-        }
-        if (inSection && line.kind == LineKind::Key && SameIniName(line.name, wanted)) {
-            value = CutToMaxBytes(line.value);
-            return false;
-        }
-        return true;
+        value = CutToMaxBytes(line.value);
+        return false;
     });
     return value;
 }
@@ -283,20 +288,7 @@ QStringList IniFile::keys(const QString& section) const {
 
 QList<IniEntry> IniFile::entries(const QString& section) const {
     QList<IniEntry> result;
-    bool inSection = false;
-    bool sectionSeen = false;
-    ScanLines(path_, [&](const QString& text) {
-        IniLine line;
-        Classify(line, text);
-        if (line.kind == LineKind::Section) {
-            if (sectionSeen)
-                return false;
-            inSection = SameIniName(line.name, section);
-            sectionSeen = inSection;
-            return true;
-        }
-        if (!inSection || line.kind != LineKind::Key)
-            return true;
+    ScanSection(path_, section, [&](const IniLine& line) {
         // A repeated key reads as its first occurrence everywhere.
         const bool repeated = std::any_of(result.cbegin(), result.cend(), [&](const IniEntry& entry) {
             return SameIniName(entry.key, line.name);

@@ -20,6 +20,17 @@ QString pdfText(const QString& path) {
     return QString::fromUtf8(process.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
 }
 
+// The rows printed to a PDF file, read back.
+QString printedText(const QAbstractItemModel& model, const QString& title, const QStringList& lines) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rows.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    PrintDataSet(printer, title, lines, model);
+    return pdfText(path);
+}
+
 }  // namespace
 
 class TestPrintPrj : public QObject {
@@ -39,14 +50,7 @@ private slots:
         SetMoneyDisplay(rows, "UnPayAmt");
         GridModel model(&rows);
 
-        QTemporaryDir dir;
-        const QString path = dir.filePath("rows.pdf");
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        PrintDataSet(printer, "客户查询", {"第一行说明"}, model);
-
-        const QString text = pdfText(path);
+        const QString text = printedText(model, "客户查询", {"第一行说明"});
         QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
         const QStringList pages = text.split('\f', Qt::SkipEmptyParts);
         QVERIFY(pages.size() > 1);
@@ -77,13 +81,7 @@ private slots:
             rows.appendRow(values);
         }
         GridModel model(&rows);
-        QTemporaryDir dir;
-        const QString path = dir.filePath("wide.pdf");
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        PrintDataSet(printer, "宽表", {QString()}, model);
-        const QString text = pdfText(path).remove(' ');
+        const QString text = printedText(model, "宽表", {QString()}).remove(' ');
         for (int row = 0; row < 3; ++row)
             for (int column = 0; column < 14; ++column) {
                 const QString whole = QString("R%1C%2-%3").arg(row).arg(column).arg(QString(18, QChar('x')));
@@ -95,13 +93,7 @@ private slots:
         DataSet rows({Field("CustID")});
         rows.field(0).displayLabel = "客户编号";
         GridModel model(&rows);
-        QTemporaryDir dir;
-        const QString path = dir.filePath("empty.pdf");
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        PrintDataSet(printer, "客户查询", {QString()}, model);
-        const QStringList pages = pdfText(path).split('\f', Qt::SkipEmptyParts);
+        const QStringList pages = printedText(model, "客户查询", {QString()}).split('\f', Qt::SkipEmptyParts);
         QCOMPARE(pages.size(), 1);
         QVERIFY(pages[0].contains("客户编号"));
     }

@@ -264,36 +264,6 @@ private slots:
         QCOMPARE(ran, (QStringList{"订单明细", "MiSendWater", "MiSrcCust", "MiSrcBill", "MiSrcCall"}));
     }
 
-    void everyQueryItemOpensItsWindow() {
-        TestDatabase db;
-        TMainForm form;
-        LogonAnswer answer("admin", "admin");
-        form.show();
-        QTRY_VERIFY(form.PageControl1->isVisible());
-        QString opened;
-        QTimer closer;
-        closer.setInterval(10);
-        connect(&closer, &QTimer::timeout, this, [&opened] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                opened = QString::fromLatin1(modal->metaObject()->className());
-                modal->close();
-            }
-        });
-        closer.start();
-        const QList<QPair<QAction*, QString>> items = {
-            {form.MiSrcCust, "TCustSumForm"},     {form.MiSrcBill, "TBillSumForm"},
-            {form.MiSrcCall, "TCallSumForm"},     {form.MiSrcSale, "TServerSumForm"},
-            {form.MiOverTime, "TUpdateSumForm"},  {form.MiSrcPrt, "TSaleSumForm"},
-            {form.MiSrcSalary, "TSalarySumForm"}, {form.MiSrcHistory, "TSrcHistoryForm"},
-            {form.MiSrcLog, "TSrcLogForm"}};
-        for (const auto& [item, window] : items) {
-            opened.clear();
-            QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
-            item->trigger();
-            QCOMPARE(opened, window);
-        }
-    }
-
     void cancelledLogonEndsWithoutQuestionAndLogsAnEmptyUser() {
         TestDatabase db;
         ScriptedMessagesGuard msgs;
@@ -415,6 +385,12 @@ private slots:
                                << "AboutForm";
         QTest::newRow("new customer") << "MiNewCust"
                                       << "客户信息明细";
+        const QList<QPair<const char*, const char*>> queries = {
+            {"MiSrcCust", "客户查询"},       {"MiSrcBill", "单据明细查询"}, {"MiSrcCall", "来电查询"},
+            {"MiSrcSale", "送水查询"},       {"MiOverTime", "超期查询"},    {"MiSrcPrt", "销售查询"},
+            {"MiSrcSalary", "工资信息统计"}, {"MiSrcHistory", "查询历史"},  {"MiSrcLog", "查询日志"}};
+        for (const auto& [item, window] : queries)
+            QTest::newRow(item) << item << window;
     }
     void menuItemsOpenTheirWindows() {
         QFETCH(QString, item);
