@@ -104,16 +104,12 @@ TCallForm::TCallForm(QWidget* parent)
 
 void TCallForm::buildPanel() {
     auto* fields = new QGridLayout;
-    const auto place = [&](const QString& label, QWidget* control, int row, int column, int span = 1) {
-        fields->addWidget(MakePanelLabel(label, Panel1), row, column * 2);
-        fields->addWidget(control, row, column * 2 + 1, 1, span);
-    };
-    place(QStringLiteral("来电号码："), EdtCallCode, 0, 0);
-    place(QStringLiteral("来电时间："), EdtCallTime, 0, 1);
-    place(QStringLiteral("客户卡号："), EdtCustID, 0, 2);
-    place(QStringLiteral("客户名称："), EdtCustName, 1, 0);
-    place(QStringLiteral("客户地址："), EdtCustAddr, 1, 1, 3);
-    place(QStringLiteral("备注："), EdtMemo, 2, 0, 3);
+    PlacePanelField(fields, Panel1, QStringLiteral("来电号码："), EdtCallCode, 0, 0);
+    PlacePanelField(fields, Panel1, QStringLiteral("来电时间："), EdtCallTime, 0, 1);
+    PlacePanelField(fields, Panel1, QStringLiteral("客户卡号："), EdtCustID, 0, 2);
+    PlacePanelField(fields, Panel1, QStringLiteral("客户名称："), EdtCustName, 1, 0);
+    PlacePanelField(fields, Panel1, QStringLiteral("客户地址："), EdtCustAddr, 1, 1, 3);
+    PlacePanelField(fields, Panel1, QStringLiteral("备注："), EdtMemo, 2, 0, 3);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {BBtnOrder, BBtnModify, BBtnSave})
         buttons->addWidget(button);

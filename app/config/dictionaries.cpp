@@ -27,6 +27,13 @@ bool DictWritten(bool written) {
     return written;
 }
 
+QStringList namesOf(const QString& section) {
+    QStringList names;
+    for (const IniEntry& entry : DictFile().entries(section))
+        names << DictEntryName(entry.value);
+    return names;
+}
+
 QString DictMissingText() {
     return IniMissingText(DictParam::FileName);
 }
@@ -45,10 +52,12 @@ QString IniMissingText(const QString& fileName) {
 void FillDictCombo(const QString& section, QComboBox* combo) {
     if (!DictFileExists(DictMissingText()))
         return;
-    const QList<IniEntry> entries = DictFile().entries(section);
     combo->clear();
-    for (const IniEntry& entry : entries)
-        combo->addItem(DictEntryName(entry.value));
+    combo->addItems(namesOf(section));
+}
+
+QStringList DictNames(const QString& section) {
+    return DictFileExists(DictMissingText()) ? namesOf(section) : QStringList();
 }
 
 int DictIndexOfCode(const QString& section, const QString& code) {

@@ -28,6 +28,8 @@ QString IniMissingText(const QString& fileName);
 // Clears the combo box and adds the name of every entry of the section, in key order. A missing file
 // shows its message and leaves the list as it was.
 void FillDictCombo(const QString& section, QComboBox* combo);
+// The names of the section's entries, in key order; empty after the missing-file message.
+QStringList DictNames(const QString& section);
 // Position of the key equal to the trimmed code (keys trimmed, case significant), or -1.
 int DictIndexOfCode(const QString& section, const QString& code);
 // The first key whose entry's name equals the trimmed name, or empty.

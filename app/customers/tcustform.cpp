@@ -89,19 +89,15 @@ TCustForm::TCustForm(QWidget* parent)
 
 void TCustForm::buildPanel() {
     auto* fields = new QGridLayout;
-    const auto place = [&](const QString& label, QWidget* control, int row, int column) {
-        fields->addWidget(MakePanelLabel(label, Panel1), row, column * 2);
-        fields->addWidget(control, row, column * 2 + 1);
-    };
-    place(QStringLiteral("客户卡号："), EdtCustID, 0, 0);
-    place(QStringLiteral("电         话："), EdtTel, 0, 1);
-    place(QStringLiteral("客户名称："), EdtCustName, 0, 2);
-    place(QStringLiteral("客户类型："), cmbCustType, 0, 3);
-    place(QStringLiteral("地         址："), EdtAddress, 1, 0);
-    place(QStringLiteral("联系人："), EdtContactName, 1, 1);
-    place(QStringLiteral("产品类型："), cmbProductType, 1, 2);
-    place(QStringLiteral("品         名："), cmbPrdtName, 1, 3);
-    place(QStringLiteral("单         价："), ceOnePrice, 2, 0);
+    PlacePanelField(fields, Panel1, QStringLiteral("客户卡号："), EdtCustID, 0, 0);
+    PlacePanelField(fields, Panel1, QStringLiteral("电         话："), EdtTel, 0, 1);
+    PlacePanelField(fields, Panel1, QStringLiteral("客户名称："), EdtCustName, 0, 2);
+    PlacePanelField(fields, Panel1, QStringLiteral("客户类型："), cmbCustType, 0, 3);
+    PlacePanelField(fields, Panel1, QStringLiteral("地         址："), EdtAddress, 1, 0);
+    PlacePanelField(fields, Panel1, QStringLiteral("联系人："), EdtContactName, 1, 1);
+    PlacePanelField(fields, Panel1, QStringLiteral("产品类型："), cmbProductType, 1, 2);
+    PlacePanelField(fields, Panel1, QStringLiteral("品         名："), cmbPrdtName, 1, 3);
+    PlacePanelField(fields, Panel1, QStringLiteral("单         价："), ceOnePrice, 2, 0);
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {BBtnSave, BBtnSrcCust, BBtnDelCust, BBtnRefresh, BBtnBatch})
@@ -156,11 +152,7 @@ void TCustForm::loadCustomers(const QString& sql, bool everyCustomer) {
     DataModule().OpenQuery(loaded, sql);
     setupColumns(loaded);
     // The grid takes the rows once, with their columns already set up.
-    QVector<DataSet::Row> rows;
-    rows.reserve(loaded.recordCount());
-    for (int row = 0; row < loaded.recordCount(); ++row)
-        rows.append(loaded.row(row));
-    GridDataSet.assign(loaded.fields(), std::move(rows));
+    GridDataSet.assign(loaded.fields(), loaded.rows());
     listsEveryCustomer_ = everyCustomer;
 }
 

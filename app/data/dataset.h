@@ -62,6 +62,7 @@ public:
     int appendRow(const Row& values);
     void deleteRow(int row);
     const Row& row(int index) const { return rows_.at(index); }
+    const QVector<Row>& rows() const { return rows_; }
 
     QVariant value(int row, int column) const;
     QVariant value(int row, const QString& name) const;

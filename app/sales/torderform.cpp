@@ -148,29 +148,25 @@ void TOrderForm::buildPanel() {
     auto* fields = new QGridLayout;
     fields->setContentsMargins(6, 4, 6, 4);
     fields->setVerticalSpacing(3);
-    const auto place = [&](const QString& label, QWidget* control, int row, int column, int span = 1) {
-        fields->addWidget(MakePanelLabel(label, Panel1), row, column * 2);
-        fields->addWidget(control, row, column * 2 + 1, 1, span);
-    };
     auto* custCode = new QHBoxLayout;
     custCode->setSpacing(0);
     custCode->addWidget(EdtCustCode);
     custCode->addWidget(sbCustRef);
 
-    place(QStringLiteral("订单日期："), DTOrderDate, 0, 0);
-    place(QStringLiteral("订单类型："), cmbOrderType, 0, 1);
-    place(QStringLiteral("客户类型："), cmbCustType, 0, 2);
-    place(QStringLiteral("客户电话："), EdtCustTel, 0, 3);
+    PlacePanelField(fields, Panel1, QStringLiteral("订单日期："), DTOrderDate, 0, 0);
+    PlacePanelField(fields, Panel1, QStringLiteral("订单类型："), cmbOrderType, 0, 1);
+    PlacePanelField(fields, Panel1, QStringLiteral("客户类型："), cmbCustType, 0, 2);
+    PlacePanelField(fields, Panel1, QStringLiteral("客户电话："), EdtCustTel, 0, 3);
     fields->addWidget(MakePanelLabel(QStringLiteral("客户编号："), Panel1), 1, 0);
     fields->addLayout(custCode, 1, 1);
-    place(QStringLiteral("客户名称："), EdtCustName, 1, 1);
-    place(QStringLiteral("联系人："), EdtContactName, 1, 2);
-    place(QStringLiteral("产品品名："), cmbProductName, 1, 3);
-    place(QStringLiteral("单         价："), ceOnePrice, 2, 0);
-    place(QStringLiteral("数         量："), ceCount, 2, 1);
-    place(QStringLiteral("总         价："), ceTotalPrice, 2, 2);
-    place(QStringLiteral("备         注："), EdtMemo, 2, 3);
-    place(QStringLiteral("客户地址："), EdtCustAddress, 3, 0, 5);
+    PlacePanelField(fields, Panel1, QStringLiteral("客户名称："), EdtCustName, 1, 1);
+    PlacePanelField(fields, Panel1, QStringLiteral("联系人："), EdtContactName, 1, 2);
+    PlacePanelField(fields, Panel1, QStringLiteral("产品品名："), cmbProductName, 1, 3);
+    PlacePanelField(fields, Panel1, QStringLiteral("单         价："), ceOnePrice, 2, 0);
+    PlacePanelField(fields, Panel1, QStringLiteral("数         量："), ceCount, 2, 1);
+    PlacePanelField(fields, Panel1, QStringLiteral("总         价："), ceTotalPrice, 2, 2);
+    PlacePanelField(fields, Panel1, QStringLiteral("备         注："), EdtMemo, 2, 3);
+    PlacePanelField(fields, Panel1, QStringLiteral("客户地址："), EdtCustAddress, 3, 0, 5);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {BBtnSave, BBtnSrcOrder, BBtnPrtOrder, BBtnAddCust})
         buttons->addWidget(button);
@@ -273,11 +269,7 @@ void TOrderForm::loadOrders(const QString& sql) {
     DataModule().OpenQuery(loaded, sql);
     SetupOrderColumns(loaded);
     // The grid takes the rows once, with their columns already set up.
-    QVector<DataSet::Row> rows;
-    rows.reserve(loaded.recordCount());
-    for (int row = 0; row < loaded.recordCount(); ++row)
-        rows.append(loaded.row(row));
-    GridDataSet.assign(loaded.fields(), std::move(rows));
+    GridDataSet.assign(loaded.fields(), loaded.rows());
 }
 
 QString TOrderForm::orderTypeCode() const {

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "clock.h"
 #include "data/dmwater.h"
 #include "data/sqltext.h"
 #include "sales/ledger/ledgerdisplay.h"
@@ -15,22 +14,10 @@
 #include "ui/masterdata/editcontrols.h"
 #include "ui/messageservice.h"
 
-namespace {
-
-QDateEdit* makeDateEdit(const QString& objectName, QWidget* parent) {
-    auto* edit = new QDateEdit(Today(), parent);
-    edit->setObjectName(objectName);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edit->setCalendarPopup(true);
-    return edit;
-}
-
-}  // namespace
-
 TSrcAccForm::TSrcAccForm(QWidget* parent)
     : TDataBaseForm(parent),
-      DTStartDate(makeDateEdit(QStringLiteral("DTStartDate"), Panel1)),
-      DTEndDate(makeDateEdit(QStringLiteral("DTEndDate"), Panel1)),
+      DTStartDate(MakeDateEdit(QStringLiteral("DTStartDate"), Panel1)),
+      DTEndDate(MakeDateEdit(QStringLiteral("DTEndDate"), Panel1)),
       BBtnSimpleSrc(MakeButton(QStringLiteral("BBtnSimpleSrc"), QStringLiteral("查询"), Panel1)),
       BBtnPrint(MakeButton(QStringLiteral("BBtnPrint"), QStringLiteral("打印"), Panel1)),
       BBtnToExcel(MakeButton(QStringLiteral("BBtnToExcel"), QStringLiteral("导出"), Panel1)),

@@ -23,13 +23,13 @@
 #include <vector>
 
 #include "appstate.h"
+#include "benchdatabase.h"
 #include "callerid/tcallform.h"
 #include "callerid/telephonelibraries.h"
 #include "data/dmwater.h"
 #include "mainform/pagecontrol.h"
 #include "mainform/tabwindows.h"
 #include "mainform/tmainform.h"
-#include "support/benchdatabase.h"
 #include "ui/logon/tlogonform.h"
 
 namespace {
@@ -86,8 +86,7 @@ void copyShippedIni(const QString& dir) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::DrawOffscreenUnlessChosen();
     qputenv("KORVANE_INSTANCE", "bench_callerid");
     QApplication app(argc, argv);
     const int calls = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;

@@ -6,10 +6,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "benchdatabase.h"
 #include "data/dmwater.h"
 #include "data/sqltext.h"
-#include "support/benchdatabase.h"
-#include "support/sqlitereference.h"
 
 namespace {
 

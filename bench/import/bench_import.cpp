@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "benchdatabase.h"
 #include "capirun.h"
 #include "customers/batchimport/importcustomers.h"
 #include "customers/batchimport/workbookreader.h"
@@ -54,8 +55,7 @@ void writeWorkbook(const QString& path) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::DrawOffscreenUnlessChosen();
     QApplication app(argc, argv);
     if (argc > 1)
         Rows = qMax(1, QByteArray(argv[1]).toInt());

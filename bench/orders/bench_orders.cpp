@@ -10,13 +10,12 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "benchdatabase.h"
 #include "data/dmwater.h"
 #include "mainform/tabwindows.h"
 #include "messages.h"
 #include "sales/orderlist.h"
 #include "sales/torderform.h"
-#include "support/benchdatabase.h"
-#include "support/sqlitereference.h"
 
 namespace {
 
@@ -113,16 +112,11 @@ QString queryPlan(sqlite3* db, const QString& sql) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::DrawOffscreenUnlessChosen();
     QTemporaryDir dir;
-    const QString dbPath = bench::CreateBenchDatabase(dir.path());
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    bench::CopyShippedIniFiles(QStringLiteral(KORVANE_SHIPPED_DIR), dir.path());
-
-    sqlite3* db = nullptr;
-    Check(sqlite3_open(QFile::encodeName(dbPath).constData(), &db), db);
+    sqlite3* db = bench::OpenBenchShop(dir.path());
     QElapsedTimer filling;
     filling.start();
     fillOrders(db);

@@ -10,12 +10,11 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "benchdatabase.h"
 #include "customers/queries/tbillsumform.h"
 #include "customers/queries/tsalesumform.h"
 #include "data/dialect.h"
 #include "data/dmwater.h"
-#include "support/benchdatabase.h"
-#include "support/sqlitereference.h"
 
 namespace {
 
@@ -85,16 +84,11 @@ double sumThroughC(sqlite3* db, const QString& sql) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::DrawOffscreenUnlessChosen();
     QTemporaryDir dir;
-    const QString dbPath = bench::CreateBenchDatabase(dir.path());
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    bench::CopyShippedIniFiles(QStringLiteral(KORVANE_SHIPPED_DIR), dir.path());
-
-    sqlite3* db = nullptr;
-    Check(sqlite3_open(QFile::encodeName(dbPath).constData(), &db), db);
+    sqlite3* db = bench::OpenBenchShop(dir.path());
     fillShop(db);
     TDMWater dm;
     SetDataModule(&dm);

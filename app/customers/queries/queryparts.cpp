@@ -1,6 +1,5 @@
 #include "customers/queries/queryparts.h"
 
-#include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,17 +7,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "clock.h"
 #include "data/sqltext.h"
 #include "ui/grid/displayconventions.h"
-
-QDateEdit* MakeQueryDateEdit(const QString& objectName, QWidget* parent) {
-    auto* edit = new QDateEdit(Today(), parent);
-    edit->setObjectName(objectName);
-    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edit->setCalendarPopup(true);
-    return edit;
-}
 
 QRadioButton* MakePanelRadio(const QString& objectName, const QString& caption, QWidget* parent) {
     auto* button = new QRadioButton(caption, parent);

@@ -5,7 +5,6 @@
 #include <QString>
 
 class DataSet;
-class QDateEdit;
 class QFrame;
 class QLabel;
 class QRadioButton;
@@ -13,8 +12,6 @@ class QWidget;
 
 // Controls and statement pieces the query windows share.
 
-// A date picker showing yyyy-MM-dd, starting at today.
-QDateEdit* MakeQueryDateEdit(const QString& objectName, QWidget* parent);
 // A choice on the blue panel.
 QRadioButton* MakePanelRadio(const QString& objectName, const QString& caption, QWidget* parent);
 // The text with "%" before and after, quoted.

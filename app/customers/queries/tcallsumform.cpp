@@ -24,8 +24,8 @@ TCallSumForm::TCallSumForm(QWidget* parent)
       EdtCallTel(MakeLineEdit(QStringLiteral("EdtCallTel"), 30, Panel1)),
       EdtCustID(MakeLineEdit(QStringLiteral("EdtCustID"), 14, Panel1)),
       cbDate(new QCheckBox(Panel1)),
-      DTStartDate(MakeQueryDateEdit(QStringLiteral("DTStartDate"), Panel1)),
-      DTEndDate(MakeQueryDateEdit(QStringLiteral("DTEndDate"), Panel1)),
+      DTStartDate(MakeDateEdit(QStringLiteral("DTStartDate"), Panel1)),
+      DTEndDate(MakeDateEdit(QStringLiteral("DTEndDate"), Panel1)),
       BBtnSimpleSrc(MakeButton(QStringLiteral("BBtnSimpleSrc"), QStringLiteral("查询"), Panel1)),
       BBtnToExcel(MakeButton(QStringLiteral("BBtnToExcel"), QStringLiteral("导出"), Panel1)),
       LblRecordCount(MakePanelLabel({}, Panel1, QStringLiteral("LblRecordCount"))) {

@@ -31,15 +31,6 @@ QRadioButton* makeRadio(const QString& name, const QString& caption, QWidget* pa
     return button;
 }
 
-QStringList dictNames(const QString& section) {
-    QComboBox combo;
-    FillDictCombo(section, &combo);
-    QStringList names;
-    for (int i = 0; i < combo.count(); ++i)
-        names << combo.itemText(i);
-    return names;
-}
-
 QStringList columnTexts(TDMWater& dm, DataSet& dataSet, const QString& sql, const QString& column) {
     dm.OpenQuery(dataSet, sql);
     QStringList texts;
@@ -308,11 +299,11 @@ QString TDetlCustSrcSetForm::columnAt(int position) const {
 
 QStringList TDetlCustSrcSetForm::listEntries(const QString& column) {
     if (column == QLatin1String("Region"))
-        return dictNames(DictParam::Region);
+        return DictNames(DictParam::Region);
     if (column == QLatin1String("CustType"))
-        return dictNames(DictParam::CustType);
+        return DictNames(DictParam::CustType);
     if (column == QLatin1String("SettleMode"))
-        return dictNames(DictParam::SettleMode);
+        return DictNames(DictParam::SettleMode);
     return {QStringLiteral("是"), QStringLiteral("否")};
 }
 
@@ -345,11 +336,11 @@ QStringList TDetlBillSrcSetForm::listEntries(const QString& column) {
     const QString name = plainName(column);
     TDMWater& dm = DataModule();
     if (name == QLatin1String("OrderType"))
-        return dictNames(DictParam::OrderType);
+        return DictNames(DictParam::OrderType);
     if (name == QLatin1String("SettleStatus"))
-        return dictNames(DictParam::SettleStatus);
+        return DictNames(DictParam::SettleStatus);
     if (name == QLatin1String("SettleMode"))
-        return dictNames(DictParam::SettleMode);
+        return DictNames(DictParam::SettleMode);
     if (name == QLatin1String("ProductName"))
         return columnTexts(dm, OtherADO,
                            QStringLiteral("Select * from ProductInfo Where ProductType = ") + QuotedStr("1"),

@@ -43,8 +43,8 @@ QCheckBox* makeCheckBox(const QString& name, const QString& caption, QWidget* pa
 
 TSaleSumForm::TSaleSumForm(QWidget* parent)
     : TDataBaseForm(parent),
-      DTStartDate(MakeQueryDateEdit(QStringLiteral("DTStartDate"), Panel1)),
-      DTEndDate(MakeQueryDateEdit(QStringLiteral("DTEndDate"), Panel1)),
+      DTStartDate(MakeDateEdit(QStringLiteral("DTStartDate"), Panel1)),
+      DTEndDate(MakeDateEdit(QStringLiteral("DTEndDate"), Panel1)),
       cbWater(makeCheckBox(QStringLiteral("cbWater"), QStringLiteral("饮用水查询："), Panel1)),
       cmbWaterName(MakeComboBox(QStringLiteral("cmbWaterName"), Panel1)),
       cbTicket(makeCheckBox(QStringLiteral("cbTicket"), QStringLiteral("水票查询："), Panel1)),

@@ -11,8 +11,8 @@
 #include "config/dictionaries.h"
 #include "customers/queries/queryparts.h"
 #include "data/databaseerror.h"
-#include "data/dmwater.h"
 #include "data/sqltext.h"
+#include "sales/detail/orderlookups.h"
 #include "ui/grid/displayconventions.h"
 #include "ui/grid/gridinifields.h"
 #include "ui/grid/modalwindow.h"
@@ -21,11 +21,8 @@
 
 namespace {
 
-void fillNames(QComboBox* combo, const QString& sql, const QString& column) {
-    DataSet rows;
-    DataModule().OpenQuery(rows, sql);
-    for (int row = 0; row < rows.recordCount(); ++row)
-        combo->addItem(rows.text(row, column));
+void fillNames(QComboBox* combo, const QStringList& names) {
+    combo->addItems(names);
     combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
 }
 
@@ -35,8 +32,8 @@ TServerSumForm::TServerSumForm(QWidget* parent)
     : TDataBaseForm(parent),
       cmbSender(MakeComboBox(QStringLiteral("cmbSender"), Panel1)),
       cmbProductName(MakeComboBox(QStringLiteral("cmbProductName"), Panel1)),
-      DTStartDate(MakeQueryDateEdit(QStringLiteral("DTStartDate"), Panel1)),
-      DTEndDate(MakeQueryDateEdit(QStringLiteral("DTEndDate"), Panel1)),
+      DTStartDate(MakeDateEdit(QStringLiteral("DTStartDate"), Panel1)),
+      DTEndDate(MakeDateEdit(QStringLiteral("DTEndDate"), Panel1)),
       rbCustomer(MakePanelRadio(QStringLiteral("rbCustomer"), QStringLiteral("客  户"), Panel1)),
       rbSupplyer(MakePanelRadio(QStringLiteral("rbSupplyer"), QStringLiteral("供货商"), Panel1)),
       ceSumCount(MakeMoneyEdit(QStringLiteral("ceSumCount"), Panel1)),
@@ -50,11 +47,8 @@ TServerSumForm::TServerSumForm(QWidget* parent)
     ceSumCount->setEnabled(false);
     rbCustomer->setChecked(true);
     try {
-        fillNames(cmbSender, QStringLiteral("Select * from EmployeeInfo"), QStringLiteral("EmployeeName"));
-        fillNames(
-            cmbProductName,
-            QStringLiteral("Select * from ProductInfo Where ProductType = ") + QuotedStr(QStringLiteral("1")),
-            QStringLiteral("ProductName"));
+        fillNames(cmbSender, EmployeeNames());
+        fillNames(cmbProductName, ProductNames(QStringLiteral("1")));
     } catch (const DatabaseError& e) {
         ShowError(e.text());
     }

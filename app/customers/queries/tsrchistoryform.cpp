@@ -24,8 +24,8 @@ const QString GridSection = QStringLiteral("订单信息");
 
 TSrcHistoryForm::TSrcHistoryForm(QWidget* parent)
     : TDataBaseForm(parent),
-      DTStartDate(MakeQueryDateEdit(QStringLiteral("DTStartDate"), Panel1)),
-      DTEndDate(MakeQueryDateEdit(QStringLiteral("DTEndDate"), Panel1)),
+      DTStartDate(MakeDateEdit(QStringLiteral("DTStartDate"), Panel1)),
+      DTEndDate(MakeDateEdit(QStringLiteral("DTEndDate"), Panel1)),
       EdtCustID(MakeLineEdit(QStringLiteral("EdtCustID"), 14, Panel1)),
       EdtTel(MakeLineEdit(QStringLiteral("EdtTel"), 30, Panel1)),
       EdtCustName(MakeLineEdit(QStringLiteral("EdtCustName"), 50, Panel1)),
@@ -44,19 +44,15 @@ TSrcHistoryForm::TSrcHistoryForm(QWidget* parent)
 
     auto* layout = new QGridLayout(Panel1);
     layout->setContentsMargins(8, 8, 8, 8);
-    const auto add = [&](const QString& caption, QWidget* control, int row, int column) {
-        layout->addWidget(MakePanelLabel(caption, Panel1), row, column);
-        layout->addWidget(control, row, column + 1);
-    };
-    add(QStringLiteral("开始日期："), DTStartDate, 0, 0);
-    add(QStringLiteral("结束日期："), DTEndDate, 0, 2);
-    add(QStringLiteral("客户卡号："), EdtCustID, 0, 4);
-    add(QStringLiteral("电     话："), EdtTel, 1, 0);
-    add(QStringLiteral("客户名称："), EdtCustName, 1, 2);
-    add(QStringLiteral("地     址："), EdtAddress, 1, 4);
-    add(QStringLiteral("联系人："), EdtContactName, 2, 0);
-    add(QStringLiteral("产品类型："), cmbProductType, 2, 2);
-    add(QStringLiteral("品     名："), cmbPrdtName, 2, 4);
+    PlacePanelField(layout, Panel1, QStringLiteral("开始日期："), DTStartDate, 0, 0);
+    PlacePanelField(layout, Panel1, QStringLiteral("结束日期："), DTEndDate, 0, 1);
+    PlacePanelField(layout, Panel1, QStringLiteral("客户卡号："), EdtCustID, 0, 2);
+    PlacePanelField(layout, Panel1, QStringLiteral("电     话："), EdtTel, 1, 0);
+    PlacePanelField(layout, Panel1, QStringLiteral("客户名称："), EdtCustName, 1, 1);
+    PlacePanelField(layout, Panel1, QStringLiteral("地     址："), EdtAddress, 1, 2);
+    PlacePanelField(layout, Panel1, QStringLiteral("联系人："), EdtContactName, 2, 0);
+    PlacePanelField(layout, Panel1, QStringLiteral("产品类型："), cmbProductType, 2, 1);
+    PlacePanelField(layout, Panel1, QStringLiteral("品     名："), cmbPrdtName, 2, 2);
     layout->addWidget(BBtnSimpleSrc, 0, 6);
     layout->addWidget(BBtnToExcel, 1, 6);
     layout->setColumnStretch(7, 1);

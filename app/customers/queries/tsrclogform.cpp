@@ -19,8 +19,8 @@ const QString GridSection = QStringLiteral("日志信息");
 
 TSrcLogForm::TSrcLogForm(QWidget* parent)
     : TDataBaseForm(parent),
-      DTStartDate(MakeQueryDateEdit(QStringLiteral("DTStartDate"), Panel1)),
-      DTEndDate(MakeQueryDateEdit(QStringLiteral("DTEndDate"), Panel1)),
+      DTStartDate(MakeDateEdit(QStringLiteral("DTStartDate"), Panel1)),
+      DTEndDate(MakeDateEdit(QStringLiteral("DTEndDate"), Panel1)),
       BBtnSimpleSrc(MakeButton(QStringLiteral("BBtnSimpleSrc"), QStringLiteral("查询"), Panel1)),
       BBtnToExcel(MakeButton(QStringLiteral("BBtnToExcel"), QStringLiteral("导出"), Panel1)) {
     setObjectName(QStringLiteral("SrcLogForm"));

@@ -1,13 +1,16 @@
 #include "ui/masterdata/editcontrols.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <limits>
 
+#include "clock.h"
 #include "data/money.h"
 #include "data/sqltext.h"
 
@@ -16,6 +19,20 @@ QLabel* MakePanelLabel(const QString& text, QWidget* parent, const QString& obje
     label->setObjectName(objectName);
     label->setStyleSheet(QStringLiteral("color: white;"));
     return label;
+}
+
+void PlacePanelField(QGridLayout* grid, QWidget* panel, const QString& caption, QWidget* control, int row,
+                     int column, int span) {
+    grid->addWidget(MakePanelLabel(caption, panel), row, column * 2);
+    grid->addWidget(control, row, column * 2 + 1, 1, span);
+}
+
+QDateEdit* MakeDateEdit(const QString& objectName, QWidget* parent) {
+    auto* edit = new QDateEdit(Today(), parent);
+    edit->setObjectName(objectName);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edit->setCalendarPopup(true);
+    return edit;
 }
 
 QPushButton* MakeButton(const QString& objectName, const QString& caption, QWidget* parent) {
