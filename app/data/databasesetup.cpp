@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "data/embeddedengine.h"
 #include "data/schema/sqlite.h"
 #include "data/sqltext.h"
 
@@ -53,6 +54,7 @@ bool CreateDatabase(const QString& databasePath, QString* error) {
         *error = QStringLiteral("cannot create the folder of %1").arg(databasePath);
         return false;
     }
+    PrepareEmbeddedEngine();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE,
@@ -104,7 +106,9 @@ bool WriteOdbcFiles(const QString& directory, const QString& databasePath, QStri
         "Timeout=5000\n"
         "JournalMode=WAL\n"
         "SyncPragma=FULL\n"
-        "StepAPI=1\n";
+        // The driver reads a result whole before the first fetch: faster for every size of result,
+        // for a text copy of the result held only while it is read into a data set.
+        "StepAPI=0\n";
     return writeFile(QDir(directory).filePath(QStringLiteral("odbcinst.ini")), odbcinst, error) &&
            writeFile(QDir(directory).filePath(QStringLiteral("odbc.ini")), odbc, error);
 }

@@ -8,6 +8,7 @@
 #include "config/appdir.h"
 #include "data/databaseerror.h"
 #include "data/dialect.h"
+#include "data/embeddedengine.h"
 #include "data/keyreadback.h"
 #include "data/odbc/datasources.h"
 #include "data/odbc/odbchandles.h"
@@ -46,6 +47,7 @@ void TDMWater::connectIfNeeded() {
     // once, so this is settled before its first call.
     if (!odbc::DataSourceDefined(QLatin1String(DataSourceName)))
         qputenv("ODBCSYSINI", QFile::encodeName(ApplicationDirectory()));
+    PrepareEmbeddedEngine();
     env_ = std::make_unique<odbc::Environment>();
     auto connection = std::make_unique<odbc::Connection>(*env_);
     connection->connect(QLatin1String(DataSourceName), QString(), QLatin1String(Password));

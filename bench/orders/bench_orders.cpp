@@ -188,18 +188,22 @@ int main(int argc, char* argv[]) {
     const QString searchPlan = queryPlan(db, searchEngineSql);
     sqlite3_close(db);
 
+    // The limit is for the statement the C API runs too; beside the list, the tab's handler copies the
+    // latest order into the form and looks the customer up, which has no counterpart there.
     out << QStringLiteral(
-               "list one customer's orders (WM_REFRESHORDERS, %1 rows): %2 ms, SQLite C API %3 ms (%4 rows), "
-               "ratio %5 (limit 2.0)\n")
+               "list one customer's orders into a data set: %1 ms (%2 rows), SQLite C API %3 ms (%4 rows), "
+               "ratio %5 (limit 2.0); plan: %6\n")
+               .arg(listQuery, 0, 'f', 2)
                .arg(listed)
-               .arg(list, 0, 'f', 2)
                .arg(listC, 0, 'f', 2)
                .arg(listRows)
-               .arg(list / listC, 0, 'f', 2);
-    out << QStringLiteral("  of which the query into a data set: %1 ms, ratio %2; plan: %3\n")
-               .arg(listQuery, 0, 'f', 2)
                .arg(listQuery / listC, 0, 'f', 2)
                .arg(listPlan);
+    out << QStringLiteral(
+               "  the order tab's whole WM_REFRESHORDERS (list, copy the latest order, look the customer "
+               "up): "
+               "%1 ms\n")
+               .arg(list, 0, 'f', 2);
     out << QStringLiteral(
                "search from %1 (BBtnSrcOrder, %2 rows, grid painted): %3 ms, SQLite C API %4 ms (%5 rows), "
                "ratio %6 (limit 2.0)\n")

@@ -26,6 +26,14 @@ private slots:
         QVERIFY(db.dm().isConnected());
     }
 
+    void engineKeepsNoMemoryStatistics() {
+        TestDatabase db;
+        QCOMPARE(db.count("UserInfo"), 2);
+        // The driver holds an open connection, yet nothing was counted: every allocation went by without
+        // the statistics' global lock.
+        QCOMPARE(sqlite3_memory_used(), 0);
+    }
+
     void wholeRowInsertsLandInStoredOrder() {
         TestDatabase db;
         db.dm().ExecSql(
