@@ -27,13 +27,13 @@ struct ParsedIni {
     QByteArray eol = "\r\n";  // the file's own line ending, used for lines we add
 };
 
-// Calls visit(text) for each line of the file, decoded, until visit returns false. False when the file
-// cannot be read. Reading alone needs neither the raw bytes nor the endings that writing keeps.
+// Calls visit(text) for each line of the file, decoded, until visit returns false; a file that cannot be
+// read has no lines. Reading alone needs neither the raw bytes nor the endings that writing keeps.
 template <typename Visit>
-bool ScanLines(const QString& path, Visit visit) {
+void ScanLines(const QString& path, Visit visit) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return;
     const QByteArray bytes = file.readAll();
     file.close();
     QStringDecoder decoder("GBK");
@@ -48,7 +48,6 @@ bool ScanLines(const QString& path, Visit visit) {
             break;
         pos = newline + 1;
     }
-    return true;
 }
 
 void Classify(IniLine& line, const QString& text) {

@@ -66,23 +66,6 @@ QVariant cellValue(FieldKind kind, const char* data, SQLLEN length) {
     }
 }
 
-// A result column the catalogue knows, by the name the driver reports; a size of 0 leaves the size to the
-// driver. Statements name the same few dozen columns again and again, so each name is looked up in the
-// catalogue once per thread.
-bool catalogueField(const QByteArray& reportedName, Field* field) {
-    thread_local QHash<QByteArray, Field> known;
-    const auto found = known.constFind(reportedName);
-    if (found != known.constEnd()) {
-        *field = *found;
-        return true;
-    }
-    Field looked(QString::fromUtf8(reportedName));
-    if (!schema::KindOfColumn(looked.name, &looked.kind, &looked.size))
-        return false;
-    *field = known.insert(reportedName, looked).value();
-    return true;
-}
-
 }  // namespace
 
 struct Statement::ColumnInfo {
@@ -119,13 +102,11 @@ QVector<Field> Statement::describe(std::vector<ColumnInfo>& columns) {
                              &nullable),
               stmt_, "SQLDescribeCol");
         Field& field = fields[i];
-        const QByteArray reportedName(reinterpret_cast<const char*>(name));
-        if (!catalogueField(reportedName, &field)) {
-            field.name = QString::fromUtf8(reportedName);
+        field.name = QString::fromUtf8(reinterpret_cast<const char*>(name));
+        int catalogueSize = 0;
+        if (!schema::KindOfColumn(field.name, &field.kind, &catalogueSize))
             field.kind = kindOfSqlType(type);
-        }
-        if (field.size <= 0)
-            field.size = int(qMin<SQLULEN>(size, 65535));
+        field.size = catalogueSize > 0 ? catalogueSize : int(qMin<SQLULEN>(size, 65535));
         ColumnInfo& column = columns[i];
         column.cType = cTypeOf(field.kind);
         if (column.cType == SQL_C_CHAR)

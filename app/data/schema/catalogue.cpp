@@ -133,7 +133,10 @@ const Table* FindTable(const QString& name) {
     return nullptr;
 }
 
-bool KindOfColumn(const QString& columnName, FieldKind* kind, int* size) {
+namespace {
+
+// The catalogue column a result column stands for, or null.
+const Column* findColumn(const QString& columnName) {
     // Column names mean the same in every table (Quantity is a whole number in both of its tables).
     static const QHash<QString, const Column*> byName = [] {
         QHash<QString, const Column*> map;
@@ -150,20 +153,29 @@ bool KindOfColumn(const QString& columnName, FieldKind* kind, int* size) {
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot >= 0 && !name.contains(QLatin1Char('(')))
         name = name.mid(dot + 1);
-    const Column* column = byName.value(name.toLower());
-    bool isAggregate = false;
-    if (!column) {
-        const QRegularExpressionMatch m = aggregate.match(columnName);
-        if (m.hasMatch()) {
-            column = byName.value(m.captured(1).toLower());
-            isAggregate = true;
-        }
-    }
-    if (!column)
-        return false;
-    if (isAggregate && column->kind != FieldKind::Money && column->kind != FieldKind::Number &&
+    if (const Column* column = byName.value(name.toLower()))
+        return column;
+    const QRegularExpressionMatch m = aggregate.match(columnName);
+    const Column* column = m.hasMatch() ? byName.value(m.captured(1).toLower()) : nullptr;
+    if (column && column->kind != FieldKind::Money && column->kind != FieldKind::Number &&
         column->kind != FieldKind::Integer && column->kind != FieldKind::Date)
-        return false;
+        return nullptr;
+    return column;
+}
+
+}  // namespace
+
+bool KindOfColumn(const QString& columnName, FieldKind* kind, int* size) {
+    // Statements name the same few dozen result columns again and again: each name is worked out once
+    // per thread.
+    thread_local QHash<QString, const Column*> known;
+    const Column* column = known.value(columnName);
+    if (!column) {
+        column = findColumn(columnName);
+        if (!column)
+            return false;
+        known.insert(columnName, column);
+    }
     *kind = column->kind;
     *size = column->size;
     return true;
