@@ -272,7 +272,7 @@ QVariant DataSet::convert(const QVariant& value, FieldKind kind) {
             if (value.userType() == QMetaType::QDateTime)
                 return SqlDateTimeText(value.toDateTime());
             if (value.userType() == QMetaType::QDate)
-                return SqlDateTimeText(QDateTime(value.toDate(), QTime(0, 0)));
+                return SqlDateTimeText(value.toDate());
             return QVariant(value.toString());
         default:
             if (value.userType() == qMetaTypeId<Money>())

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include "data/sqltext.h"
+
 std::unique_ptr<SqlDialect> SqlDialect::forEngine(const QString& dbmsName) {
     if (dbmsName.contains(QLatin1String("SQLite"), Qt::CaseInsensitive))
         return std::make_unique<SqliteDialect>();
@@ -11,14 +13,14 @@ std::unique_ptr<SqlDialect> SqlDialect::forEngine(const QString& dbmsName) {
 
 namespace {
 
-const QString StoredDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-
-// The text between two '#' when it is a date, with or without a time of day.
+// The text between two '#' when it is a date, with or without a time of day. A wall-clock date and
+// time, never a moment: local time would shift or drop a time that a daylight-saving change skips.
 struct DateText {
-    QDateTime value;
+    QDate date;
+    QTime time;
     bool hasTime = false;
-    bool isValid() const { return value.isValid(); }
-    QString stored() const { return value.toString(StoredDateFormat); }
+    bool isValid() const { return date.isValid(); }
+    QString stored() const { return SqlDateTimeText(date, time); }
 };
 
 DateText parseDate(const QString& literal) {
@@ -33,11 +35,30 @@ DateText parseDate(const QString& literal) {
         hasTime ? QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt()) : QTime(0, 0);
     if (!date.isValid() || !time.isValid())
         return {};
-    return {QDateTime(date, time), hasTime};
+    return {date, time, hasTime};
 }
 
 bool isNameChar(QChar c) {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.');
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') ||
+               u == u'_' || u == u'.';
+    return c.isLetterOrNumber();
+}
+
+// The characters where a rewrite can begin; everything between them is copied as it stands.
+bool mayStartRewrite(QChar c) {
+    switch (c.unicode()) {
+        case u'\'':
+        case u'"':
+        case u'-':
+        case u'#':
+        case u'l':
+        case u'L':
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool isWordAt(const QString& text, int at, QLatin1String word) {
@@ -67,15 +88,25 @@ public:
                 minus();
             else if (sqlite_ && c == QLatin1Char('#') && dateLiteral())
                 continue;
-            else if (sqlite_ && isWordAt(sql_, i_, QLatin1String("like")) && like())
+            else if (sqlite_ && c.toLower() == QLatin1Char('l') &&
+                     isWordAt(sql_, i_, QLatin1String("like")) && like())
                 continue;
             else
-                out_ += sql_[i_++];
+                copyPlain();
         }
         return out_;
     }
 
 private:
+    // The character at i_ and every following one up to the next where a rewrite can begin.
+    void copyPlain() {
+        int j = i_ + 1;
+        while (j < n_ && !mayStartRewrite(sql_[j]))
+            ++j;
+        out_ += QStringView(sql_).mid(i_, j - i_);
+        i_ = j;
+    }
+
     // A quoted text (or name), doubled quotes included.
     void copyQuoted(QChar quote) {
         int j = i_ + 1;
@@ -202,8 +233,7 @@ private:
             out_ += column + (operand.negated ? QLatin1String(" <> '") : QLatin1String(" = '")) +
                     date.stored() + QLatin1Char('\'');
         } else {
-            const QString nextDay =
-                QDateTime(date.value.date().addDays(1), QTime(0, 0)).toString(StoredDateFormat);
+            const QString nextDay = SqlDateTimeText(date.date.addDays(1));
             out_ += (operand.negated ? QLatin1String("not (") : QLatin1String("(")) + column +
                     QLatin1String(" >= '") + date.stored() + QLatin1String("' and ") + column +
                     QLatin1String(" < '") + nextDay + QLatin1String("')");

@@ -43,8 +43,10 @@ QString SqlDateTimeText(const QDateTime& dateTime) {
     return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QString SqlDateTimeText(const QDate& date) {
-    return SqlDateTimeText(QDateTime(date, QTime(0, 0)));
+QString SqlDateTimeText(const QDate& date, const QTime& time) {
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return SqlDate(date) + QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss"));
 }
 
 QDateTime ParseSqlDateTime(const QString& text) {

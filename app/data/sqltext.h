@@ -24,8 +24,9 @@ QString YesNoText(bool value);
 QString SqlDate(const QDate& date);
 // '#' + yyyy-MM-dd + '#'; the engine reads it as that day at midnight.
 QString DateLiteral(const QDate& date);
-// yyyy-MM-dd HH:mm:ss, the one form in which every date is stored; a date alone is its midnight.
+// yyyy-MM-dd HH:mm:ss, the one form in which every date is stored; a date alone is its midnight. A date
+// and a time are written as they stand, also where a daylight-saving change skips that local time.
 QString SqlDateTimeText(const QDateTime& dateTime);
-QString SqlDateTimeText(const QDate& date);
+QString SqlDateTimeText(const QDate& date, const QTime& time = QTime(0, 0));
 // Reads yyyy-MM-dd[ HH:mm:ss] (also with '/' between the date parts); invalid when it is neither.
 QDateTime ParseSqlDateTime(const QString& text);

@@ -1,3 +1,4 @@
+#include <time.h>
 #include <QtTest>
 
 #include "data/dialect.h"
@@ -104,6 +105,27 @@ private slots:
     void nativeDialectOnlySeparatesMinusSigns() {
         QCOMPARE(NativeDialect().translate("Set a = a --1 where d < #2026/12/12#"),
                  QString("Set a = a - -1 where d < #2026/12/12#"));
+    }
+
+    // Chile moves its clocks from 00:00 to 01:00 on 2026-09-06: that local midnight never happens, yet
+    // the day and its midnight are stored as written.
+    void datesAreWrittenAsTheyStandWhereDaylightSavingSkipsMidnight() {
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "America/Santiago");
+        tzset();
+        const QDate skipped(2026, 9, 6);
+        const QString written = SqlDateTimeText(skipped);
+        const QString translated = SqliteDialect().translate("where d like #2026-09-05# or e < #2026/9/6#");
+        const QString halfPast = SqlDateTimeText(skipped, QTime(0, 30));
+        if (zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+        tzset();
+        QCOMPARE(written, QString("2026-09-06 00:00:00"));
+        QCOMPARE(halfPast, QString("2026-09-06 00:30:00"));
+        QCOMPARE(translated, QString("where (d >= '2026-09-05 00:00:00' and d < '2026-09-06 00:00:00') or "
+                                     "e < '2026-09-06 00:00:00'"));
     }
 };
 
