@@ -3,6 +3,8 @@
 // What the benchmarks measure our figures against: the same work through the SQLite C API.
 #include <sqlite3.h>
 
+#include <malloc.h>
+
 #include <QElapsedTimer>
 #include <QString>
 #include <QVariant>
@@ -12,10 +14,13 @@
 
 namespace bench {
 
-// The best of a few runs, in milliseconds.
+// The best of a few runs, in milliseconds. Every run starts with the free memory handed back to the
+// system, so that neither side of a comparison reads into pages the other has already touched: on some
+// machines a first touch costs more than the read itself.
 inline double BestOf(int rounds, const std::function<void()>& work) {
     double best = 1e300;
     for (int round = 0; round < rounds; ++round) {
+        malloc_trim(0);
         QElapsedTimer timer;
         timer.start();
         work();
