@@ -106,8 +106,8 @@ bool WriteOdbcFiles(const QString& directory, const QString& databasePath, QStri
         "Timeout=5000\n"
         "JournalMode=WAL\n"
         "SyncPragma=FULL\n"
-        // The driver reads a result whole before the first fetch: faster for every size of result,
-        // for a text copy of the result held only while it is read into a data set.
+        // The driver reads a result whole before the first fetch: quicker for the short lists read
+        // most often, for a text copy of the result held only while it is read into a data set.
         "StepAPI=0\n";
     return writeFile(QDir(directory).filePath(QStringLiteral("odbcinst.ini")), odbcinst, error) &&
            writeFile(QDir(directory).filePath(QStringLiteral("odbc.ini")), odbc, error);
