@@ -167,15 +167,14 @@ const Column* findColumn(const QString& columnName) {
 
 bool KindOfColumn(const QString& columnName, FieldKind* kind, int* size) {
     // Statements name the same few dozen result columns again and again: each name is worked out once
-    // per thread.
+    // per thread, a name the catalogue does not know included.
     thread_local QHash<QString, const Column*> known;
-    const Column* column = known.value(columnName);
-    if (!column) {
-        column = findColumn(columnName);
-        if (!column)
-            return false;
-        known.insert(columnName, column);
-    }
+    auto found = known.constFind(columnName);
+    if (found == known.constEnd())
+        found = known.insert(columnName, findColumn(columnName));
+    const Column* column = found.value();
+    if (!column)
+        return false;
     *kind = column->kind;
     *size = column->size;
     return true;
