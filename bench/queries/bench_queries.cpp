@@ -11,10 +11,10 @@
 #include <QTextStream>
 
 #include "benchdatabase.h"
-#include "customers/queries/tbillsumform.h"
-#include "customers/queries/tsalesumform.h"
 #include "data/dialect.h"
 #include "data/dmwater.h"
+#include "queries/tbillsumform.h"
+#include "queries/tsalesumform.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "sales/detail/orderlinks.h"
 
-#include "customers/queries/tcustsumform.h"
+#include "queries/tcustsumform.h"
 #include "ui/messageservice.h"
 
 OrderLinks& OrderWindowLinks() {

@@ -1,4 +1,4 @@
-#include "customers/queries/queryparts.h"
+#include "queries/queryparts.h"
 
 #include <QFrame>
 #include <QGridLayout>

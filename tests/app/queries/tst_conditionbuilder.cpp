@@ -8,8 +8,8 @@
 #include <QtTest>
 
 #include "clock.h"
-#include "customers/queries/tdetlsrcsetform.h"
 #include "formcontrols.h"
+#include "queries/tdetlsrcsetform.h"
 #include "queryfixture.h"
 #include "scriptedmessages.h"
 #include "testdatabase.h"

@@ -4,8 +4,8 @@
 #include <QStringList>
 #include <functional>
 
-#include "customers/queries/conditiontext.h"
 #include "data/dataset.h"
+#include "queries/conditiontext.h"
 
 class QComboBox;
 class QDateEdit;

@@ -1,4 +1,4 @@
-#include "customers/queries/conditiontext.h"
+#include "queries/conditiontext.h"
 
 #include <QStringList>
 

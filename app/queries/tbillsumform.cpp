@@ -1,4 +1,4 @@
-#include "customers/queries/tbillsumform.h"
+#include "queries/tbillsumform.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,12 +12,12 @@
 
 #include "clock.h"
 #include "config/dictionaries.h"
-#include "customers/queries/queryparts.h"
-#include "customers/queries/shownfields.h"
-#include "customers/queries/tdetlsrcsetform.h"
 #include "data/databaseerror.h"
 #include "data/dmwater.h"
 #include "data/sqltext.h"
+#include "queries/queryparts.h"
+#include "queries/shownfields.h"
+#include "queries/tdetlsrcsetform.h"
 #include "ui/grid/displayconventions.h"
 #include "ui/grid/gridinifields.h"
 #include "ui/grid/modalwindow.h"

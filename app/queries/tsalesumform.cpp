@@ -1,4 +1,4 @@
-#include "customers/queries/tsalesumform.h"
+#include "queries/tsalesumform.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "customers/queries/queryparts.h"
 #include "data/databaseerror.h"
 #include "data/dmwater.h"
 #include "data/sqltext.h"
+#include "queries/queryparts.h"
 #include "ui/grid/busyscope.h"
 #include "ui/grid/modalwindow.h"
 #include "ui/masterdata/editcontrols.h"

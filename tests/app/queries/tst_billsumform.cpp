@@ -9,8 +9,8 @@
 #include <algorithm>
 
 #include "clock.h"
-#include "customers/queries/tbillsumform.h"
 #include "formcontrols.h"
+#include "queries/tbillsumform.h"
 #include "queryfixture.h"
 #include "scriptedmessages.h"
 #include "testdatabase.h"

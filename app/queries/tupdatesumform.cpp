@@ -1,4 +1,4 @@
-#include "customers/queries/tupdatesumform.h"
+#include "queries/tupdatesumform.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -8,9 +8,9 @@
 
 #include "clock.h"
 #include "config/dictionaries.h"
-#include "customers/queries/queryparts.h"
 #include "data/dmwater.h"
 #include "data/sqltext.h"
+#include "queries/queryparts.h"
 #include "ui/grid/displayconventions.h"
 #include "ui/grid/gridinifields.h"
 #include "ui/grid/modalwindow.h"

@@ -1,4 +1,4 @@
-#include "customers/queries/tsalarysumform.h"
+#include "queries/tsalarysumform.h"
 
 #include <QCheckBox>
 #include <QComboBox>

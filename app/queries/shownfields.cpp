@@ -1,4 +1,4 @@
-#include "customers/queries/shownfields.h"
+#include "queries/shownfields.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "customers/queries/tdetlsrcsetform.h"
+#include "queries/tdetlsrcsetform.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -15,10 +15,10 @@
 
 #include "clock.h"
 #include "config/dictionaries.h"
-#include "customers/queries/queryparts.h"
 #include "data/databaseerror.h"
 #include "data/dmwater.h"
 #include "data/sqltext.h"
+#include "queries/queryparts.h"
 #include "ui/grid/busyscope.h"
 #include "ui/masterdata/editcontrols.h"
 #include "ui/messageservice.h"

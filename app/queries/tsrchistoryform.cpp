@@ -1,4 +1,4 @@
-#include "customers/queries/tsrchistoryform.h"
+#include "queries/tsrchistoryform.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -8,10 +8,10 @@
 #include <QPushButton>
 
 #include "config/dictionaries.h"
-#include "customers/queries/queryparts.h"
 #include "data/databaseerror.h"
 #include "data/dmwater.h"
 #include "data/sqltext.h"
+#include "queries/queryparts.h"
 #include "ui/grid/displayconventions.h"
 #include "ui/grid/gridinifields.h"
 #include "ui/grid/modalwindow.h"

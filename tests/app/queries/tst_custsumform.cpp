@@ -8,8 +8,8 @@
 #include <QtTest>
 
 #include "clock.h"
-#include "customers/queries/tcustsumform.h"
 #include "formcontrols.h"
+#include "queries/tcustsumform.h"
 #include "queryfixture.h"
 #include "scriptedmessages.h"
 #include "testdatabase.h"

@@ -1,4 +1,4 @@
-#include "customers/queries/tcallsumform.h"
+#include "queries/tcallsumform.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -7,9 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "customers/queries/queryparts.h"
 #include "data/dmwater.h"
 #include "data/sqltext.h"
+#include "queries/queryparts.h"
 #include "ui/grid/gridinifields.h"
 #include "ui/grid/modalwindow.h"
 #include "ui/masterdata/editcontrols.h"

@@ -1,4 +1,4 @@
-#include "customers/queries/tserversumform.h"
+#include "queries/tserversumform.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -9,9 +9,9 @@
 #include <QRadioButton>
 
 #include "config/dictionaries.h"
-#include "customers/queries/queryparts.h"
 #include "data/databaseerror.h"
 #include "data/sqltext.h"
+#include "queries/queryparts.h"
 #include "sales/detail/orderlookups.h"
 #include "ui/grid/displayconventions.h"
 #include "ui/grid/gridinifields.h"

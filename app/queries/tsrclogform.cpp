@@ -1,13 +1,13 @@
-#include "customers/queries/tsrclogform.h"
+#include "queries/tsrclogform.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
-#include "customers/queries/queryparts.h"
 #include "data/dmwater.h"
 #include "data/sqltext.h"
+#include "queries/queryparts.h"
 #include "ui/grid/gridinifields.h"
 #include "ui/grid/modalwindow.h"
 #include "ui/masterdata/editcontrols.h"
