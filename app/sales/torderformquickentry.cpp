@@ -111,7 +111,7 @@ void TOrderForm::BBtnSaveClick() {
         return;
     if (GroupOfPosition(DictIndexOfCode(DictParam::OrderType, orderTypeCode()) + 1) ==
         PostingGroup::NotPosted) {
-        ShowInfo(QStringLiteral("该订单类型不能在这里保存,请在订单窗口中录入!"));
+        ShowInfo(NotBookedTypeMessage(cmbOrderType->currentText()));
         cmbOrderType->setFocus();
         return;
     }

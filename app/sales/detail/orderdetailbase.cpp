@@ -380,9 +380,7 @@ bool TOrderDetailBase::checkEntry() {
     if (cmbProductName->currentText().trimmed().isEmpty())
         return refuse(QStringLiteral("请输入产品名称!"), cmbProductName);
     if (GroupOfPosition(cmbOrderType->currentIndex() + 1) == PostingGroup::NotPosted)
-        return refuse(QStringLiteral("订单类型“") + cmbOrderType->currentText().trimmed() +
-                          QStringLiteral("”不记帐,不能保存!"),
-                      cmbOrderType);
+        return refuse(NotBookedTypeMessage(cmbOrderType->currentText()), cmbOrderType);
     if (DictCodeOfName(DictParam::SettleMode, cmbSettleMode->currentText()).isEmpty())
         return refuse(QStringLiteral("请选择结算方式!"), cmbSettleMode);
     if (DictCodeOfName(DictParam::SettleStatus, cmbSettleStatus->currentText()).isEmpty())

@@ -18,3 +18,7 @@ PostingGroup GroupOfPosition(int position) {
             return PostingGroup::Unknown;
     }
 }
+
+QString NotBookedTypeMessage(const QString& typeName) {
+    return QStringLiteral("订单类型“") + typeName.trimmed() + QStringLiteral("”不记帐,不能保存!");
+}

@@ -38,3 +38,6 @@ struct OrderEntry {
 enum class PostingGroup { Water, DepositGoods, Tickets, PlainGoods, NotPosted, Unknown };
 
 PostingGroup GroupOfPosition(int position);
+
+// Why an order of a type that is not booked cannot be saved, in every window that refuses it.
+QString NotBookedTypeMessage(const QString& typeName);

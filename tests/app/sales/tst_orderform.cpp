@@ -307,9 +307,8 @@ private slots:
         t.cmbOrderType->setCurrentIndex(6);
         t.cmbProductName->setCurrentText("其他");
         click(t.BBtnSave);
-        QCOMPARE(msgs->texts(),
-                 QStringList({"请输入订单类型!", "请输入客户编号!", "请选择客户类型!", "请输入产品名称!",
-                              "该订单类型不能在这里保存,请在订单窗口中录入!"}));
+        QCOMPARE(msgs->texts(), QStringList({"请输入订单类型!", "请输入客户编号!", "请选择客户类型!",
+                                             "请输入产品名称!", "订单类型“其他”不记帐,不能保存!"}));
         QCOMPARE(f.db.count("Orders"), 3);
         QCOMPARE(f.db.count("CustInfo"), 2);
         QVERIFY(f.callTab.ordered.isEmpty());
