@@ -63,7 +63,8 @@ void TSrcAccForm::buildPanel() {
 void TSrcAccForm::BBtnSimpleSrcClick() {
     if (!OpenGridQuery(QStringLiteral("Select * from CostInfo Where CostDate >= ") +
                        DateLiteral(DTStartDate->date()) + QStringLiteral(" and CostDate < ") +
-                       DateLiteral(DTEndDate->date().addDays(1))))
+                       DateLiteral(DTEndDate->date().addDays(1)) + QStringLiteral(" and IsValid = ") +
+                       YesNoText(true)))
         return;
     ApplyLedgerDisplay(GridDataSet);
     GridLayoutChanged();

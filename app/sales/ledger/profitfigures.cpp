@@ -3,8 +3,6 @@
 ProfitFigures SumProfitFigures(const DataSet& rows) {
     ProfitFigures figures;
     for (int row = 0; row < rows.recordCount(); ++row) {
-        if (!rows.yesNo(row, QStringLiteral("IsValid")))
-            continue;
         const QString type = rows.text(row, QStringLiteral("CostType")).trimmed();
         const Money due = rows.money(row, QStringLiteral("CostAmt"));
         const Money real = rows.money(row, QStringLiteral("RealAmt"));

@@ -16,6 +16,6 @@ struct ProfitFigures {
     Money profit() const { return incomeReceived - expensePaid; }
 };
 
-// Income ("I") and expense ("O") of the valid rows; rows deleted in the ledger window, rows not booked
-// ("N") and rows of any other type count nowhere.
+// Income ("I") and expense ("O") of the rows listed; rows not booked ("N") and rows of any other type
+// count nowhere. The query lists no row deleted in the ledger window, so the grid adds up to the sums.
 ProfitFigures SumProfitFigures(const DataSet& rows);

@@ -47,7 +47,8 @@ private slots:
         QCOMPARE(labels(form), figures("0", "0", "0", "0", "0"));
     }
 
-    // Deleted rows stay listed but count nowhere; rows not booked and of other types neither.
+    // Rows deleted in the ledger window are neither listed nor counted, so the grid adds up to the
+    // sums; rows not booked and of other types are listed and count nowhere.
     void sumsTheValidRowsOfThePeriod() {
         PostingFixture f;
         AddLedgerRow(f.db, "2026-11-30 23:59:59", "前一天", "I", 999, 999);
@@ -62,7 +63,8 @@ private slots:
         TSrcAccForm form;
         form.show();
         search(form, QDate(2026, 12, 1), QDate(2026, 12, 10));
-        QCOMPARE(form.GridDataSet.recordCount(), 6);
+        QCOMPARE(form.GridDataSet.recordCount(), 5);
+        QCOMPARE(form.GridDataSet.locate("CostName", "删除的"), -1);
         QCOMPARE(labels(form), figures("92.5", "20", "50", "0.25", "42.5"));
 
         auto* grid = form.DBGridEh1->model();
@@ -70,9 +72,10 @@ private slots:
         for (int column = 0; column < grid->columnCount(); ++column)
             titles << grid->headerData(column, Qt::Horizontal).toString();
         QCOMPARE(titles.mid(8), QStringList({"来源", "有效"}));
-        const int deleted = form.GridDataSet.locate("CostName", "删除的");
-        QCOMPARE(grid->index(deleted, 9).data().toString(), QString("否"));
-        QCOMPARE(grid->index(deleted, 3).data().toString(), QString("收入"));
+        QCOMPARE(grid->index(form.GridDataSet.locate("CostName", "水款"), 9).data().toString(),
+                 QString("是"));
+        QCOMPARE(grid->index(form.GridDataSet.locate("CostName", "水款"), 3).data().toString(),
+                 QString("收入"));
         QCOMPARE(grid->index(form.GridDataSet.locate("CostName", "免费"), 3).data().toString(),
                  QString("不记帐"));
 
