@@ -102,11 +102,12 @@ void TSetDeviceForm::BBtnOKClick() {
         ShowSetTelCodeFrm(keys, this);
     }
     IniFile ini = KorvaneIniFile();
-    if (ini.exists()) {
-        ini.writeInteger(TelIni::TelDevice, TelIni::CommCount, comPorts.size());
-        ini.writeString(TelIni::TelDevice, TelIni::CommPort, TelPortListText(comPorts));
-        ini.writeInteger(TelIni::TelDevice, TelIni::UsbCount, usbPorts.size());
-        ini.writeString(TelIni::TelDevice, TelIni::UsbPort, TelPortListText(usbPorts));
+    if (ini.exists() && !(ini.writeInteger(TelIni::TelDevice, TelIni::CommCount, comPorts.size()) &&
+                          ini.writeString(TelIni::TelDevice, TelIni::CommPort, TelPortListText(comPorts)) &&
+                          ini.writeInteger(TelIni::TelDevice, TelIni::UsbCount, usbPorts.size()) &&
+                          ini.writeString(TelIni::TelDevice, TelIni::UsbPort, TelPortListText(usbPorts)))) {
+        ShowInfo(QStringLiteral("串口和USB接口设置没有保存：") + ini.errorString());
+        return;
     }
     accept();
 }

@@ -74,23 +74,31 @@ void TSetTelCodeFrm::BBtnDelClick() {
 }
 
 // However the window closes, the offered ports get exactly the numbers in the list (a later line for
-// the same port wins); the other ports' numbers stay.
-void TSetTelCodeFrm::saveNumbers() {
+// the same port wins); the other ports' numbers stay. Empty when saved, else why not.
+QString TSetTelCodeFrm::saveNumbers() {
     IniFile ini = KorvaneIniFile();
     if (!ini.exists())
-        return;
-    for (int i = 0; i < cmbPortID->count(); ++i)
-        ini.deleteKey(TelIni::TelCode, cmbPortID->itemText(i));
+        return {};
+    for (int i = 0; i < cmbPortID->count(); ++i) {
+        if (!ini.deleteKey(TelIni::TelCode, cmbPortID->itemText(i)))
+            return ini.errorString();
+    }
     for (int row = 0; row < ListBox1->count(); ++row) {
         const QString line = ListBox1->item(row)->text();
         const int colon = line.indexOf(QLatin1Char(':'));
-        if (colon >= 0)
-            ini.writeString(TelIni::TelCode, line.left(colon), line.mid(colon + 1).trimmed());
+        if (colon >= 0 && !ini.writeString(TelIni::TelCode, line.left(colon), line.mid(colon + 1).trimmed()))
+            return ini.errorString();
     }
+    return {};
 }
 
+// A list that could not be saved keeps the window open, unless the operator chooses to give it up:
+// a file that stays unwritable must not hold the program in this window.
 void TSetTelCodeFrm::done(int result) {
-    saveNumbers();
+    const QString failure = saveNumbers();
+    if (!failure.isEmpty() && !AskYesNo(QStringLiteral("电话号码没有保存：") + failure +
+                                        QStringLiteral("\n是否放弃这些电话号码并关闭窗口?")))
+        return;
     QDialog::done(result);
 }
 

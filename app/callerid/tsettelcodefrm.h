@@ -29,7 +29,7 @@ protected:
     void done(int result) override;
 
 private:
-    void saveNumbers();
+    QString saveNumbers();
 };
 
 void ShowSetTelCodeFrm(const QString& portKeys, QWidget* parent);

@@ -120,7 +120,10 @@ void TUsbToComForm::BBtnSaveClick() {
     IniFile ini = KorvaneIniFile();
     if (!ini.exists())
         return;
-    ini.writeString(TelIni::UsbToCom, cmbDeviceType->currentText(), EdtComCode->text());
+    if (!ini.writeString(TelIni::UsbToCom, cmbDeviceType->currentText(), EdtComCode->text())) {
+        ShowInfo(QStringLiteral("端口设置没有保存：") + ini.errorString());
+        return;
+    }
     loadMappings();
 }
 

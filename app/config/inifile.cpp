@@ -1,5 +1,6 @@
 #include "config/inifile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -192,7 +193,12 @@ bool StorableNames(const QString& section, const QString& key) {
     return !trimmedKey.startsWith(QLatin1Char('[')) && !trimmedKey.startsWith(QLatin1Char(';'));
 }
 
-bool Save(const QString& path, const ParsedIni& ini) {
+QString UnreadableText(const QString& path) {
+    return QStringLiteral("无法读取") + QDir::toNativeSeparators(path);
+}
+
+// Empty when the file was written, else why not.
+QString Save(const QString& path, const ParsedIni& ini) {
     QByteArray bytes;
     for (const IniLine& line : ini.lines) {
         bytes += line.raw;
@@ -200,13 +206,11 @@ bool Save(const QString& path, const ParsedIni& ini) {
     }
     // Written beside the original and renamed over it, so a failure never leaves half a file.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return {};
+    const QString reason = file.errorString();
+    file.cancelWriting();
+    return QStringLiteral("无法写入") + QDir::toNativeSeparators(path) + QStringLiteral("：") + reason;
 }
 
 void InsertLine(ParsedIni& ini, qsizetype at, QByteArray raw) {
@@ -299,19 +303,24 @@ QList<IniEntry> IniFile::entries(const QString& section) const {
     return result;
 }
 
+bool IniFile::finish(const QString& error) {
+    error_ = error;
+    return error.isEmpty();
+}
+
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {
     if (!StorableNames(section, key) || HasLineBreak(value))
-        return false;
+        return finish(QStringLiteral("名称或取值含有不能写入一行的字符"));
     auto ini = Load(path_);
     if (!ini)
-        return false;
+        return finish(UnreadableText(path_));
     const QString trimmedKey = TrimBlanks(key);
     const qsizetype header = FindSection(*ini, section);
     const qsizetype at = header < 0 ? -1 : FindKey(*ini, header, trimmedKey);
     const QString keyText = at < 0 ? trimmedKey : ini->lines[at].name;
     const auto keyLine = EncodeGbk(keyText + QLatin1Char('=') + value);
     if (!keyLine)
-        return false;
+        return finish(QStringLiteral("含有GBK不能保存的字符"));
 
     if (at >= 0) {
         ini->lines[at].raw = *keyLine;
@@ -323,11 +332,11 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
     } else {
         const auto headerLine = EncodeGbk(QLatin1Char('[') + section + QLatin1Char(']'));
         if (!headerLine)
-            return false;
+            return finish(QStringLiteral("含有GBK不能保存的字符"));
         InsertLine(*ini, static_cast<qsizetype>(ini->lines.size()), *headerLine);
         InsertLine(*ini, static_cast<qsizetype>(ini->lines.size()), *keyLine);
     }
-    return Save(path_, *ini);
+    return finish(Save(path_, *ini));
 }
 
 bool IniFile::writeInteger(const QString& section, const QString& key, int value) {
@@ -341,22 +350,22 @@ bool IniFile::writeBool(const QString& section, const QString& key, bool value) 
 bool IniFile::deleteKey(const QString& section, const QString& key) {
     auto ini = Load(path_);
     if (!ini)
-        return false;
+        return finish(UnreadableText(path_));
     const qsizetype header = FindSection(*ini, section);
     const qsizetype at = header < 0 ? -1 : FindKey(*ini, header, TrimBlanks(key));
     if (at < 0)
-        return true;
+        return finish({});
     ini->lines.erase(ini->lines.begin() + at);
-    return Save(path_, *ini);
+    return finish(Save(path_, *ini));
 }
 
 bool IniFile::eraseSection(const QString& section) {
     auto ini = Load(path_);
     if (!ini)
-        return false;
+        return finish(UnreadableText(path_));
     const qsizetype header = FindSection(*ini, section);
     if (header < 0)
-        return true;
+        return finish({});
     ini->lines.erase(ini->lines.begin() + header, ini->lines.begin() + SectionEnd(*ini, header));
-    return Save(path_, *ini);
+    return finish(Save(path_, *ini));
 }

@@ -52,7 +52,12 @@ public:
     bool deleteKey(const QString& section, const QString& key);
     // Removes the section's header and every line under it; true also when there was no such section.
     bool eraseSection(const QString& section);
+    // Why the last write, delete or erase failed; empty after one that succeeded.
+    const QString& errorString() const { return error_; }
 
 private:
+    bool finish(const QString& error);
+
     QString path_;
+    QString error_;
 };

@@ -16,6 +16,7 @@
 #include "modalcloser.h"
 #include "scriptedmessages.h"
 #include "testdatabase.h"
+#include "unwritableini.h"
 
 namespace {
 
@@ -25,6 +26,11 @@ QString value(const QString& section, const QString& key) {
 
 void tick(QListWidget* list, int row) {
     list->item(row)->setCheckState(Qt::Checked);
+}
+
+QByteArray iniBytes() {
+    QFile file(KorvaneIniFile().path());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList items(const QListWidget* list) {
@@ -164,6 +170,55 @@ private slots:
         form.StringGrid1SelectCell(0);
         QCOMPARE(form.cmbDeviceType->currentIndex(), -1);
         QCOMPARE(form.EdtComCode->text(), QString("对应串口号"));
+    }
+
+    // A Korvane.ini that cannot be written: each window says what was not saved and keeps what was
+    // chosen or typed; the file keeps its bytes.
+    void unwritableIniIsReportedAndTheWindowsStayOpen() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        WriteKorvaneIni(db, "[TelDevice]\r\nCommCount=1\r\nCommPort=2;\r\n[TelCode]\r\nCom2=old\r\n");
+        const QByteArray before = iniBytes();
+        TSetDeviceForm devices;
+        TSetTelCodeFrm numbers("Com2;");
+        TUsbToComForm mappings;
+        devices.show();
+        numbers.show();
+        mappings.show();
+        UnwritableKorvaneIni unwritable;
+        QVERIFY(unwritable.holds());
+
+        tick(devices.clbCommInfo, 0);
+        msgs->answers.push_back(false);
+        devices.BBtnOK->click();
+        QVERIFY(devices.isVisible());
+        QCOMPARE(devices.clbCommInfo->item(0)->checkState(), Qt::Checked);
+
+        numbers.EditTelCode->setText("0571-2");
+        numbers.BBtnAddClick();
+        msgs->answers.push_back(false);
+        numbers.reject();
+        QVERIFY(numbers.isVisible());
+        QCOMPARE(items(numbers.ListBox1), (QStringList{"Com2:old", "Com2:0571-2"}));
+
+        mappings.EdtComCode->setText("5");
+        mappings.BBtnSaveClick();
+        QCOMPARE(mappings.StringGrid1->rowCount(), 1);
+        QCOMPARE(mappings.EdtComCode->text(), QString("5"));
+
+        const QStringList texts = msgs->texts();
+        QCOMPARE(texts.size(), 4);
+        QVERIFY2(texts[1].startsWith("串口和USB接口设置没有保存：无法写入"), qPrintable(texts[1]));
+        QVERIFY2(texts[2].startsWith("电话号码没有保存：无法写入") &&
+                     texts[2].endsWith("是否放弃这些电话号码并关闭窗口?"),
+                 qPrintable(texts[2]));
+        QVERIFY2(texts[3].startsWith("端口设置没有保存：无法写入"), qPrintable(texts[3]));
+        QCOMPARE(iniBytes(), before);
+
+        // The operator may give the numbers up rather than be held in the window.
+        msgs->answers.push_back(true);
+        numbers.reject();
+        QVERIFY(!numbers.isVisible());
     }
 
     void missingIniMakesTheWindowsWorkWithoutSaving() {
