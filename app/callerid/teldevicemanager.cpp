@@ -18,6 +18,15 @@ constexpr int32_t SerialSettingsRequest = 15;
 
 TTelDeviceManager* manager = nullptr;
 
+// "打开串口设备失败：CommPort中缺少第3至50项"
+QString MissingPortItemsText(const QString& failurePrefix, const QString& portKey, int first, int last) {
+    const QString items = first == last
+                              ? QString::number(first)
+                              : QString::number(first) + QStringLiteral("至") + QString::number(last);
+    return failurePrefix + QStringLiteral("设备失败：") + portKey + QStringLiteral("中缺少第") + items +
+           QStringLiteral("项");
+}
+
 }  // namespace
 
 int32_t SerialPortConfigValue(int32_t comPort) {
@@ -44,13 +53,14 @@ void TTelDeviceManager::OpenTelPorts() {
 }
 
 // An item that is not a whole number is reported like a port that does not open, and the rest are
-// still tried.
+// still tried. Items the count promises but the list lacks are named in one message, however many.
 void TTelDeviceManager::openListedPorts(const QString& countKey, const QString& portKey,
                                         const QString& failurePrefix) {
     const IniFile ini = KorvaneIniFile();
     const int count = ini.readInteger(TelIni::TelDevice, countKey, 0);
     QString ports = ini.readString(TelIni::TelDevice, portKey);
-    for (int i = 0; i < count; ++i) {
+    int taken = 0;
+    for (; taken < count && !ports.trimmed().isEmpty(); ++taken) {
         const QString item = TakePortItem(ports);
         bool whole = false;
         const int port = item.trimmed().toInt(&whole);
@@ -59,6 +69,8 @@ void TTelDeviceManager::openListedPorts(const QString& countKey, const QString& 
         else
             ShowInfo(failurePrefix + item + QStringLiteral("设备失败"));
     }
+    if (taken < count)
+        ShowInfo(MissingPortItemsText(failurePrefix, portKey, taken + 1, count));
 }
 
 void TTelDeviceManager::openUsbToComPorts() {

@@ -112,18 +112,21 @@ private slots:
         SetClock(QDateTime());
     }
 
-    // Ports open in the order written; a bad item or a port without its box is named and skipped.
+    // Ports open in the order written; a bad item or a port without its box is named and skipped. Items
+    // a count promises beyond the end of its list are named together, in one message.
     void portsOpenInOrderAndFailuresAreNamed() {
         TestDatabase db;
         ScriptedMessagesGuard msgs;
         Boxes boxes(*sims, 2);
         QVERIFY(boxes.known());
-        WriteKorvaneIni(db, "[TelDevice]\r\nCommCount=3\r\nCommPort=1;x;2;\r\nUsbCount=2\r\nUsbPort=64;\r\n");
+        WriteKorvaneIni(db,
+                        "[TelDevice]\r\nCommCount=50\r\nCommPort=1;x;2;\r\nUsbCount=2\r\nUsbPort=64;\r\n");
         TMainForm main;
         QVERIFY(logOn(main));
         QCOMPARE(main.TelDevices->TelPorts, (QStringList{"1", "2"}));
         QCOMPARE(msgs->texts(),
-                 (QStringList{"打开串口x设备失败", "打开USB口64设备失败", "打开USB口设备失败"}));
+                 (QStringList{"打开串口x设备失败", "打开串口设备失败：CommPort中缺少第4至50项",
+                              "打开USB口64设备失败", "打开USB口设备失败：UsbPort中缺少第2项"}));
     }
 
     // A mapped device that opens gets its serial port sent to the CTI library: 3 travels as 0xFC03.
