@@ -155,7 +155,7 @@ ConditionLine DateCondition(const QString& caption, const QString& column, Condi
                     SqlOperator(op) + DateLiteral(date));
 }
 
-std::optional<QString> ListSqlValue(const QString& column, const QString& name, const QStringList& names) {
+std::optional<QString> ListSqlValue(const QString& column, const QString& name) {
     const QString trimmed = name.trimmed();
     if (isYesNoColumn(column)) {
         if (trimmed == QStringLiteral("是"))
@@ -165,17 +165,12 @@ std::optional<QString> ListSqlValue(const QString& column, const QString& name, 
         return std::nullopt;
     }
     const QString section = codeSection(column);
-    if (!section.isEmpty()) {
-        const QString code = DictCodeOfName(section, trimmed);
-        if (code.isEmpty())
-            return std::nullopt;
-        return QuotedStr(code);
-    }
-    for (const QString& entry : names) {
-        if (entry.trimmed() == trimmed)
-            return QuotedStr(trimmed);
-    }
-    return std::nullopt;
+    if (section.isEmpty())
+        return QuotedStr(trimmed);
+    const QString code = DictCodeOfName(section, trimmed);
+    if (code.isEmpty())
+        return std::nullopt;
+    return QuotedStr(code);
 }
 
 QString JoinConditions(const QStringList& conditions) {

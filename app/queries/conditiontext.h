@@ -32,10 +32,11 @@ ConditionLine NumberCondition(const QString& caption, const QString& column, Con
 ConditionLine DateCondition(const QString& caption, const QString& column, ConditionOperator op,
                             const QDate& date);
 
-// The SQL value of a list entry of a column, or nullopt when the typed name is none of the column's
-// entries (an unknown name would otherwise match the rows with an empty code).
-// Code columns take the quoted code, yes/no columns -1 or 0, name columns the quoted name found in names.
-std::optional<QString> ListSqlValue(const QString& column, const QString& name, const QStringList& names);
+// The SQL value of a list entry of a column. Code columns take the quoted code, yes/no columns -1 or 0;
+// nullopt for a name the dictionary does not know or a yes/no value other than 是/否 (an unknown name
+// would otherwise match the rows with an empty code). Name columns (products, deliverers) hold the name
+// itself and take any typed name quoted, so that orders of a product or employee since removed are found.
+std::optional<QString> ListSqlValue(const QString& column, const QString& name);
 
 // The conditions joined with " and ".
 QString JoinConditions(const QStringList& conditions);

@@ -227,10 +227,7 @@ void TDetlSrcSetForm::BBtnAddClick() {
                 cmbValue->setFocus();
                 return;
             }
-            QStringList entries;
-            for (int i = 0; i < cmbValue->count(); ++i)
-                entries << cmbValue->itemText(i);
-            const std::optional<QString> value = ListSqlValue(column, name, entries);
+            const std::optional<QString> value = ListSqlValue(column, name);
             if (!value) {
                 ShowInfo(QStringLiteral("请从列表中选择") + caption + QStringLiteral("条件数值"));
                 cmbValue->setFocus();

@@ -106,6 +106,25 @@ private slots:
         QCOMPARE(msgs->texts(), QStringList());
     }
 
+    // The quote is doubled in the statement, and the name still finds its customer's orders.
+    void nameWithAnApostrophe() {
+        TestDatabase db;
+        AddShop(db);
+        db.dm().ExecSql("Update Orders Set CustName = '东风 O''Brien' where OrderID = 5");
+        ScriptedMessagesGuard msgs;
+        TBillSumForm form;
+        form.show();
+        setRange(form, QDate(2026, 11, 30), QDate(2026, 12, 5));
+        form.cmbSelectItem->setCurrentText("客户名称");
+        TypeText(form.EdtValue, "O'Brien");
+        db.dm().setStatementLogging(true);
+        click(form, "BBtnSimpleSrc");
+        QVERIFY2(db.dm().statementLog().value(0).contains(" and Orders.CustName like '%O''Brien%' and "),
+                 qPrintable(db.dm().statementLog().value(0)));
+        QCOMPARE(orderIds(form.GridDataSet), QList<int>{5});
+        QCOMPARE(msgs->texts(), QStringList());
+    }
+
     void oneDayAndSuppliers() {
         TestDatabase db;
         AddShop(db);

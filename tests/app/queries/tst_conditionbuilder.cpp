@@ -8,7 +8,9 @@
 #include <QtTest>
 
 #include "clock.h"
+#include "data/schema/catalogue.h"
 #include "formcontrols.h"
+#include "queries/conditiontext.h"
 #include "queries/tdetlsrcsetform.h"
 #include "queryfixture.h"
 #include "scriptedmessages.h"
@@ -56,6 +58,26 @@ void addCondition(TDetlSrcSetForm& form, int position, const QString& op, const 
     else if (!form.DTValue->isHidden())
         form.DTValue->setDate(value.toDate());
     click(form, "BBtnAdd");
+}
+
+// Whether a condition of this kind gives sound SQL on a column stored as that kind: money classed as
+// text, for one, would turn 等于 into a pattern.
+bool KindFits(ConditionKind kind, FieldKind stored) {
+    switch (kind) {
+        case ConditionKind::Text:
+            return stored == FieldKind::Text || stored == FieldKind::LongText;
+        case ConditionKind::List:
+            return stored == FieldKind::Text || stored == FieldKind::YesNo;
+        case ConditionKind::Date:
+            return stored == FieldKind::Date;
+        case ConditionKind::WholeNumber:
+            return stored == FieldKind::Integer || stored == FieldKind::Number;
+        case ConditionKind::Money:
+            return stored == FieldKind::Money;
+        case ConditionKind::None:
+            break;
+    }
+    return false;
 }
 
 QStringList custIds(const DataSet& rows) {
@@ -238,6 +260,53 @@ private slots:
                               "请输入区域条件数值", "请从列表中选择送饮客户条件数值"}));
         QCOMPARE(form.ListBox1->count(), 0);
         QVERIFY(form.SqlList().isEmpty());
+    }
+
+    // Every position of both field-kind tables against the kind its column is stored as. The ledger
+    // number of an order is searched as text, so that a part of it finds the order.
+    void everyFieldKindFitsItsStoredColumn() {
+        TestDatabase db;
+        const struct {
+            DataSet target;
+            ConditionKind (*kindAt)(int);
+            int columns;
+        } variants[] = {{customerTarget(), CustomerConditionKind, 23}, {billTarget(), BillConditionKind, 25}};
+        for (const auto& variant : variants) {
+            QCOMPARE(variant.target.fieldCount(), variant.columns);
+            for (int position = 0; position < variant.columns; ++position) {
+                const QString column = variant.target.field(position).name;
+                FieldKind stored = FieldKind::Text;
+                int size = 0;
+                QVERIFY2(schema::KindOfColumn(column, &stored, &size), qPrintable(column));
+                const ConditionKind kind = variant.kindAt(position);
+                const bool ledgerNumberAsText = column == "CostID" && kind == ConditionKind::Text;
+                QVERIFY2(KindFits(kind, stored) || ledgerNumberAsText,
+                         qPrintable(QString("%1 at %2").arg(column).arg(position)));
+            }
+            QCOMPARE(variant.kindAt(variant.columns), ConditionKind::None);
+        }
+    }
+
+    // Products and deliverers that have since been removed are still found by their names; a name a
+    // code list does not know is still refused.
+    void removedProductAndDelivererAreFound() {
+        TestDatabase db;
+        AddShop(db);
+        db.dm().ExecSql("Delete from ProductInfo where ProductName = '矿泉水'");
+        db.dm().ExecSql("Delete from EmployeeInfo where EmployeeName = '小李'");
+        ScriptedMessagesGuard msgs;
+        DataSet target = billTarget();
+        TDetlBillSrcSetForm form(target, "", {});
+        addCondition(form, 2, "rbEqual", "不存在");
+        QCOMPARE(msgs->texts(), QStringList{"请从列表中选择单据类别条件数值"});
+        addCondition(form, 8, "rbEqual", "矿泉水");
+        addCondition(form, 17, "rbEqual", " 小李 ");
+        QCOMPARE(form.SqlList(),
+                 QStringList({"Orders.ProductName  like  '矿泉水'", "Orders.DeliverName  like  '小李'"}));
+        click(form, "BBtnSrc");
+        QCOMPARE(target.recordCount(), 1);
+        QCOMPARE(target.integer(0, "OrderID"), 6);
+        QCOMPARE(msgs->texts().size(), 1);
     }
 
     void billVariantKeepsToTheKind() {
