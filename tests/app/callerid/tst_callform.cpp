@@ -320,6 +320,22 @@ private slots:
         QCOMPARE(db.count("CallInfo"), 2);
     }
 
+    // After 清除 the panel shows no call: the flash stops and 修改 has nothing to work on.
+    void clearingTheShownCallEndsItsFlash() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        TCallForm form;
+        form.RegisterCall(1, "13800138000");
+        form.Timer1Timer();
+        form.SelectRow(0);
+        form.PiDelete->trigger();
+        QVERIFY(!form.Timer1->isActive());
+        form.Timer1Timer();
+        QCOMPARE(form.EdtCallCode->text(), QString());
+        form.BBtnModify->click();
+        QCOMPARE(msgs->texts(), QStringList{"当前没有来电信息，不能进行修改操作!"});
+    }
+
     // A row click shows the call and flashes an unknown number.
     void rowClickShowsTheCall() {
         TestDatabase db;
