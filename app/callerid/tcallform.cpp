@@ -121,13 +121,24 @@ void TCallForm::buildPanel() {
 }
 
 void TCallForm::ClearCtrlText() {
-    for (QLineEdit* edit : {EdtCallCode, EdtCallTime, EdtCustID, EdtCustName, EdtCustAddr, EdtMemo})
+    for (QLineEdit* edit : {EdtCallCode, EdtCallTime, EdtCustID, EdtCustName, EdtCustAddr})
         edit->clear();
+    // A remark still open belongs to its own call, not to the one shown next.
+    if (!remarkCall_)
+        EdtMemo->clear();
+}
+
+std::optional<TCallForm::CallKey> TCallForm::shownCall() const {
+    CallKey call{CurrentNumber.trimmed(), EdtCallTime->text().trimmed()};
+    if (call.tel.isEmpty() || call.date.isEmpty())
+        return std::nullopt;
+    return call;
 }
 
 void TCallForm::RegisterCall(int port, const QString& number) {
     Timer1->stop();
     bool found = false;
+    settleOpenRemark();
     ClearCtrlText();
     CurrentNumber = number.trimmed();
     EdtCallCode->setText(CurrentNumber);
@@ -220,10 +231,12 @@ void TCallForm::BBtnOrderClick() {
 }
 
 void TCallForm::BBtnModifyClick() {
-    if (EdtCallCode->text().trimmed().isEmpty()) {
+    const std::optional<CallKey> call = shownCall();
+    if (!call) {
         ShowInfo(QStringLiteral("当前没有来电信息，不能进行修改操作!"));
         return;
     }
+    remarkCall_ = call;
     BBtnOrder->setEnabled(false);
     BBtnModify->setEnabled(false);
     BBtnSave->setEnabled(true);
@@ -232,29 +245,64 @@ void TCallForm::BBtnModifyClick() {
 }
 
 void TCallForm::BBtnSaveClick() {
+    const std::optional<CallKey> call = remarkCall_ ? remarkCall_ : shownCall();
+    if (!call)
+        ShowInfo(QStringLiteral("当前没有来电信息，不能进行修改操作!"));
+    else
+        saveRemark(*call, EdtMemo->text());
+    // The buttons come back also after a failure; the remark then stays in the edit.
+    closeRemark();
+}
+
+bool TCallForm::saveRemark(const CallKey& call, const QString& remark) {
+    const QString where = QStringLiteral(" Where CallTel = ") + QuotedStr(call.tel) +
+                          QStringLiteral(" and CallDate = ") + QuotedStr(call.date);
+    QString failure;
+    bool rejected = false;
     {
         BusyScope busy;
         try {
-            const QString tel = EdtCallCode->text().trimmed();
-            const QString date = EdtCallTime->text().trimmed();
-            DataModule().ExecSql(QStringLiteral("Update CallInfo Set Memo = ") + QuotedTrim(EdtMemo->text()) +
-                                 QStringLiteral(" Where CallTel = ") + QuotedStr(tel) +
-                                 QStringLiteral(" and CallDate = ") + QuotedStr(date));
-            for (int row = 0; row < GridDataSet.recordCount(); ++row) {
-                if (GridDataSet.text(row, QStringLiteral("CallTel")) == tel &&
-                    GridDataSet.text(row, QStringLiteral("CallDate")) == date) {
-                    GridDataSet.setValue(row, QStringLiteral("Memo"), EdtMemo->text().trimmed());
-                    break;
+            DataSet stored;
+            DataModule().OpenQuery(stored, QStringLiteral("Select CallTel from CallInfo") + where);
+            if (stored.isEmpty()) {
+                failure = QStringLiteral("来电记录中没有这次来电（") + call.tel + QLatin1Char(' ') +
+                          call.date + QStringLiteral("），备注没有保存!");
+            } else {
+                DataModule().ExecSql(QStringLiteral("Update CallInfo Set Memo = ") + QuotedTrim(remark) +
+                                     where);
+                for (int row = 0; row < GridDataSet.recordCount(); ++row) {
+                    if (GridDataSet.text(row, QStringLiteral("CallTel")) == call.tel &&
+                        GridDataSet.text(row, QStringLiteral("CallDate")) == call.date) {
+                        GridDataSet.setValue(row, QStringLiteral("Memo"), remark.trimmed());
+                        break;
+                    }
                 }
+                return true;
             }
         } catch (const DatabaseError& error) {
-            ShowError(error.text());
+            rejected = true;
+            failure = QStringLiteral("来电（") + call.tel + QLatin1Char(' ') + call.date +
+                      QStringLiteral("）的备注没有保存：") + error.text();
         }
     }
+    if (rejected)
+        ShowError(failure);
+    else
+        ShowInfo(failure);
+    return false;
+}
+
+void TCallForm::closeRemark() {
+    remarkCall_.reset();
     BBtnOrder->setEnabled(true);
     BBtnModify->setEnabled(true);
     BBtnSave->setEnabled(false);
     EdtMemo->setEnabled(false);
+}
+
+void TCallForm::settleOpenRemark() {
+    if (remarkCall_ && saveRemark(*remarkCall_, EdtMemo->text()))
+        closeRemark();
 }
 
 qintptr TCallForm::receiveMessage(int msg, qintptr, qintptr lParam) {
@@ -300,6 +348,7 @@ void TCallForm::DBGridEh1CellClick(int row) {
     if (GridDataSet.isEmpty() || row < 0 || row >= GridDataSet.recordCount())
         return;
     Timer1->stop();
+    settleOpenRemark();
     BusyScope busy;
     CurrentNumber = GridDataSet.text(row, QStringLiteral("CallTel"));
     EdtCallCode->setText(CurrentNumber);
@@ -307,7 +356,8 @@ void TCallForm::DBGridEh1CellClick(int row) {
     EdtCustID->setText(GridDataSet.text(row, QStringLiteral("CustID")));
     EdtCustName->setText(GridDataSet.text(row, QStringLiteral("CustName")));
     EdtCustAddr->setText(GridDataSet.text(row, QStringLiteral("CustAddr")));
-    EdtMemo->setText(GridDataSet.text(row, QStringLiteral("Memo")));
+    if (!remarkCall_)
+        EdtMemo->setText(GridDataSet.text(row, QStringLiteral("Memo")));
     try {
         if (!FindCaller(OtherADO, EdtCallCode->text()) && App().NewTelFlash)
             Timer1->start();
@@ -330,7 +380,11 @@ void TCallForm::PiDeleteClick() {
     const int row = CurrentRow();
     if (row < 0)
         return;
+    settleOpenRemark();
     GridDataSet.deleteRow(row);
+    // The emptied panel shows no call: nothing left to flash.
+    Timer1->stop();
+    CurrentNumber.clear();
     ClearCtrlText();
     ShowCallCount();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <optional>
 
 #include "messages.h"
 #include "ui/grid/databaseform.h"
@@ -60,8 +61,25 @@ protected:
     void DBGridEh1CellClick(int row) override;
 
 private:
+    // A call as CallInfo keys it.
+    struct CallKey {
+        QString tel;
+        QString date;
+    };
+
     void buildPanel();
     void ClearCtrlText();
+    // The call the panel shows: the kept number (the edit flashes) and its time; none when empty.
+    std::optional<CallKey> shownCall() const;
+    // Writes the remark onto the call; false, after telling the operator, when no row took it.
+    bool saveRemark(const CallKey& call, const QString& remark);
+    void closeRemark();
+    // Before the panel shows another call: an open remark goes onto the call it was begun for, and
+    // stays open with that call when it could not be saved.
+    void settleOpenRemark();
     void tellOtherTabs(const QString& custId);
     void WMCallOrdered(const QString& text);
+
+    // The call whose remark is open in EdtMemo, fixed when 修改 starts.
+    std::optional<CallKey> remarkCall_;
 };

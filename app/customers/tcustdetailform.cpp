@@ -79,6 +79,11 @@ QTableView* makeGrid(const QString& name, QAbstractItemModel* model, QWidget* pa
     return grid;
 }
 
+// The dates a new record starts with.
+QDateTime newRecordDate() {
+    return QDateTime(Today(), QTime(0, 0));
+}
+
 void selectFirstRow(QTableView* grid) {
     if (grid->model()->rowCount() > 0)
         grid->setCurrentIndex(grid->model()->index(0, 0));
@@ -287,7 +292,7 @@ void TCustDetailForm::OpenReadOnly(const QString& custId) {
 
 void TCustDetailForm::OpenNew() {
     prepare(QStringLiteral("New"));
-    setDates(QDateTime(Today(), QTime(0, 0)));
+    setDates(newRecordDate());
     LblUnPay->hide();
     ceUnPayAmt->hide();
     BBtnSearch->hide();
@@ -381,21 +386,36 @@ void TCustDetailForm::clearFields() {
     MortADODataSet.clearRows();
 }
 
+// Everything but the typed number goes back to how a new record starts, counters and price lines
+// included.
+void TCustDetailForm::startNewRecord() {
+    clearFields();
+    setDates(newRecordDate());
+    ceUnPayAmt->setValue(0);
+    showsStored_ = false;
+}
+
 void TCustDetailForm::EdtCustIDExit() {
     const QString typed = CustomerKey(EdtCustID->text());
     if (typed.isEmpty() || typed == key_)
         return;
     key_ = typed;
+    const bool isNew = mode_ == QLatin1String("New");
     try {
-        // A new record keeps what was typed unless the number names a stored customer to show.
-        if (mode_ == QLatin1String("New") && !CustomerExists(DataModule(), typed))
+        // A new record keeps what was typed unless the number names a stored customer to show; once
+        // one was shown, a free number starts the record afresh rather than inherit that customer.
+        if (isNew && !CustomerExists(DataModule(), typed)) {
+            if (showsStored_)
+                startNewRecord();
             return;
+        }
     } catch (const DatabaseError& e) {
         ShowError(e.text());
         return;
     }
     clearFields();
     load();
+    showsStored_ = isNew;
 }
 
 bool TCustDetailForm::isSupplierChosen() const {
@@ -432,11 +452,8 @@ CustomerRecord TCustDetailForm::record() const {
     r.washFreq = ceWashFreq->value();
     r.lastDeliverDate = DTLastDeliverDate->value();
     r.lastWashDate = DTLastWashDate->value();
-    r.rentBucketAmt = Money::fromDouble(ceRentBucketAmt->value());
-    r.rentBucketCount = ceRentBucketCount->value();
-    r.oweBucketCount = ceOweBucketCount->value();
+    // The four totals belong to the postings: a new row starts them at 0 and an update leaves them.
     r.bucketAmt = Money::fromDouble(ceBucketRentAmt->value());
-    r.ticketCount = ceTicketCount->value();
     r.shipPrice = Money::fromDouble(ceShip->value());
     r.memo = EdtMemo->text();
     return r;
@@ -473,6 +490,10 @@ bool TCustDetailForm::checkBeforeSave() {
 }
 
 void TCustDetailForm::BBtnSaveClick() {
+    // A number typed over a shown customer's but not yet left must not save under that customer's
+    // fields.
+    if (showsStored_ && CustomerKey(EdtCustID->text()) != key_)
+        EdtCustIDExit();
     try {
         if (!checkBeforeSave())
             return;

@@ -95,6 +95,7 @@ private:
     void prepare(const QString& mode);
     void load();
     void clearFields();
+    void startNewRecord();
     void setDates(const QDateTime& value);
     void showCode(QComboBox* combo, const QString& section, const QString& code);
     QString codeOf(QComboBox* combo, const QString& section) const;
@@ -109,6 +110,8 @@ private:
     QString mode_;
     QString key_;
     bool saved_ = false;
+    // Mode "New" only: the fields show the stored customer whose number was typed, not a new record.
+    bool showsStored_ = false;
     // Codes loaded from the row that their dictionary lacks; written back unchanged unless the
     // operator chooses an entry.
     QHash<const QComboBox*, QString> unlistedCodes_;

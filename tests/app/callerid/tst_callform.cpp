@@ -195,6 +195,110 @@ private slots:
         QVERIFY(form.BBtnModify->isEnabled());
     }
 
+    void remarkReachesAFlashingCallAtAnyPhase_data() {
+        QTest::addColumn<int>("ticksBeforeModify");
+        QTest::addColumn<int>("ticksBeforeSave");
+        QTest::newRow("shown, shown") << 0 << 0;
+        QTest::newRow("shown, blank") << 0 << 1;
+        QTest::newRow("blank, blank") << 1 << 0;
+        QTest::newRow("blank, shown") << 1 << 1;
+    }
+    // The number of an unknown caller flashes; 修改 and 保存 work on the call whatever the edit shows.
+    void remarkReachesAFlashingCallAtAnyPhase() {
+        QFETCH(int, ticksBeforeModify);
+        QFETCH(int, ticksBeforeSave);
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        TCallForm form;
+        form.RegisterCall(1, "13800138000");
+        QVERIFY(form.Timer1->isActive());
+        const auto tick = [&](int times) {
+            for (int i = 0; i < times; ++i)
+                form.Timer1Timer();
+        };
+        tick(ticksBeforeModify);
+        QCOMPARE(form.EdtCallCode->text().isEmpty(), ticksBeforeModify % 2 == 1);
+        form.BBtnModify->click();
+        QVERIFY(form.EdtMemo->isEnabled());
+        form.EdtMemo->setText("回电");
+        tick(ticksBeforeSave);
+        QCOMPARE(form.EdtCallCode->text().isEmpty(), (ticksBeforeModify + ticksBeforeSave) % 2 == 1);
+        form.BBtnSave->click();
+        QVERIFY2(msgs->shown.empty(), qPrintable(msgs->texts().join('\n')));
+        QCOMPARE(db.scalar("Select Memo from CallInfo where CallTel = '13800138000'"), QString("回电"));
+        QCOMPARE(form.GridDataSet.text(0, "Memo"), QString("回电"));
+        QVERIFY(!form.EdtMemo->isEnabled());
+        QVERIFY(form.BBtnModify->isEnabled());
+    }
+
+    // A remark being typed when the next call comes in, or when another row is clicked, goes onto the
+    // call it was begun for; the next call starts with an empty remark.
+    void anOpenRemarkStaysWithItsCall() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        TCallForm form;
+        form.RegisterCall(1, "111");
+        form.BBtnModify->click();
+        form.EdtMemo->setText("第一通");
+        SetClock(CallTime.addSecs(1));
+        form.RegisterCall(1, "222");
+        QCOMPARE(db.scalar("Select Memo from CallInfo where CallTel = '111'"), QString("第一通"));
+        QCOMPARE(db.scalar("Select Memo from CallInfo where CallTel = '222'"), QString());
+        QCOMPARE(form.GridDataSet.text(0, "Memo"), QString("第一通"));
+        QCOMPARE(form.EdtCallCode->text(), QString("222"));
+        QCOMPARE(form.EdtMemo->text(), QString());
+        QVERIFY(!form.EdtMemo->isEnabled());
+        QVERIFY(!form.BBtnSave->isEnabled());
+        QVERIFY(form.BBtnModify->isEnabled());
+
+        form.BBtnModify->click();
+        form.EdtMemo->setText("第二通");
+        const QModelIndex first = form.DBGridEh1->model()->index(0, 0);
+        form.DBGridEh1->setCurrentIndex(first);
+        emit form.DBGridEh1->clicked(first);
+        QCOMPARE(db.scalar("Select Memo from CallInfo where CallTel = '222'"), QString("第二通"));
+        QCOMPARE(form.EdtCallCode->text(), QString("111"));
+        QCOMPARE(form.EdtMemo->text(), QString("第一通"));
+        QCOMPARE(db.scalar("Select Memo from CallInfo where CallTel = '111'"), QString("第一通"));
+        QVERIFY2(msgs->shown.empty(), qPrintable(msgs->texts().join('\n')));
+    }
+
+    // A remark no row takes is reported and kept: in the edit after 保存, and still open with its own
+    // call when the next call arrives, until a save reaches that call.
+    void aRemarkNoRowTakesIsReportedAndKept() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        App().NewTelFlash = false;
+        TCallForm form;
+        form.RegisterCall(1, "111");
+        db.dm().ExecSql("Delete from CallInfo");
+        const QString missing = "来电记录中没有这次来电（111 2026-12-12 09:30:05），备注没有保存!";
+
+        form.BBtnModify->click();
+        form.EdtMemo->setText("要发票");
+        form.BBtnSave->click();
+        QCOMPARE(msgs->texts(), QStringList{missing});
+        QCOMPARE(form.EdtMemo->text(), QString("要发票"));
+        QCOMPARE(form.GridDataSet.text(0, "Memo"), QString());
+        QVERIFY(form.BBtnModify->isEnabled());
+
+        form.BBtnModify->click();
+        SetClock(CallTime.addSecs(1));
+        form.RegisterCall(1, "222");
+        QCOMPARE(msgs->texts(), (QStringList{missing, missing}));
+        QCOMPARE(form.EdtCallCode->text(), QString("222"));
+        QCOMPARE(form.EdtMemo->text(), QString("要发票"));
+        QVERIFY(form.EdtMemo->isEnabled() && form.BBtnSave->isEnabled());
+
+        db.dm().ExecSql("Insert into CallInfo(CallTel, CallDate) Values('111', '2026-12-12 09:30:05')");
+        form.BBtnSave->click();
+        QCOMPARE(msgs->shown.size(), size_t(2));
+        QCOMPARE(db.scalar("Select Memo from CallInfo where CallTel = '111'"), QString("要发票"));
+        QCOMPARE(db.scalar("Select Memo from CallInfo where CallTel = '222'"), QString());
+        QCOMPARE(form.GridDataSet.text(0, "Memo"), QString("要发票"));
+        QVERIFY(!form.EdtMemo->isEnabled());
+    }
+
     // Clearing takes the call off the list only; the same number later is one row again.
     void deleteThenTheSameNumberAgain() {
         TestDatabase db;
@@ -214,6 +318,22 @@ private slots:
         form.RegisterCall(1, "13800138000");
         QCOMPARE(form.GridDataSet.recordCount(), 1);
         QCOMPARE(db.count("CallInfo"), 2);
+    }
+
+    // After 清除 the panel shows no call: the flash stops and 修改 has nothing to work on.
+    void clearingTheShownCallEndsItsFlash() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        TCallForm form;
+        form.RegisterCall(1, "13800138000");
+        form.Timer1Timer();
+        form.SelectRow(0);
+        form.PiDelete->trigger();
+        QVERIFY(!form.Timer1->isActive());
+        form.Timer1Timer();
+        QCOMPARE(form.EdtCallCode->text(), QString());
+        form.BBtnModify->click();
+        QCOMPARE(msgs->texts(), QStringList{"当前没有来电信息，不能进行修改操作!"});
     }
 
     // A row click shows the call and flashes an unknown number.

@@ -311,6 +311,60 @@ private slots:
         QCOMPARE(beside.tab->EdtCustID->text(), QString("N9"));
     }
 
+    void aFreeNumberAfterAStoredOneStartsAnEmptyRecord_data() {
+        QTest::addColumn<bool>("leaveNumber");
+        QTest::newRow("number left") << true;
+        QTest::newRow("saved before leaving it") << false;
+    }
+    // The stored customer shown for its number leaves nothing behind once a free number replaces it:
+    // no counters, dates, codes or price lines of it reach the new row.
+    void aFreeNumberAfterAStoredOneStartsAnEmptyRecord() {
+        QFETCH(bool, leaveNumber);
+        TestDatabase db;
+        addFullCustomer(db);
+        ScriptedMessagesGuard msgs;
+        TabBeside beside;
+        const QString stored = rowText(db, "F1");
+        TCustDetailForm form;
+        form.OpenNew();
+        form.show();
+        TypeText(form.EdtCustID, "F1");
+        leave(form.EdtCustID);
+        QCOMPARE(form.EdtName->text(), QString("全字段"));
+        QCOMPARE(form.ceTicketCount->value(), 40);
+        QCOMPARE(form.ProductADODataSet.recordCount(), 1);
+
+        if (leaveNumber) {
+            TypeText(form.EdtCustID, " N1 ");
+            leave(form.EdtCustID);
+            QCOMPARE(form.EdtCustID->text(), QString(" N1 "));
+            QCOMPARE(form.EdtName->text(), QString());
+            QCOMPARE(form.EdtTel->text(), QString());
+            QCOMPARE(form.cmbType->currentText(), QString("家庭"));
+            for (QSpinBox* count : {form.ceOweBucketCount, form.ceRentBucketCount, form.ceTicketCount})
+                QCOMPARE(count->value(), 0);
+            QCOMPARE(form.ceRentBucketAmt->value(), 0.0);
+            QCOMPARE(form.ProductADODataSet.recordCount(), 0);
+            QCOMPARE(form.MortADODataSet.recordCount(), 0);
+            for (BlankDateEdit* date : {form.DTRegisterDate, form.DTLastDeliverDate, form.DTLastWashDate})
+                QCOMPARE(date->value(), QDateTime(QDate(2026, 12, 12), QTime(0, 0)));
+        } else {
+            form.EdtCustID->setText("N1");
+            form.BBtnSaveClick();
+            QCOMPARE(msgs->texts(), QStringList{"请输入电话"});
+            QCOMPARE(db.count("CustInfo"), 1);
+        }
+        TypeText(form.EdtTel, "13700000000");
+        click(form, "BBtnSave");
+
+        QVERIFY(form.Saved());
+        QCOMPARE(rowText(db, "N1"), QString("N1||01|01|0||1|2026-12-12 00:00:00||13700000000||0|0|"
+                                            "2026-12-12 00:00:00|2026-12-12 00:00:00|0|0|0|0|0|0|0|"));
+        QCOMPARE(priceLines(db, "N1"), QString());
+        QCOMPARE(rowText(db, "F1"), stored);
+        QCOMPARE(priceLines(db, "F1"), QString("1:纯净水:12.5:"));
+    }
+
     void aStoredNumberInOtherCaseIsRefusedAndTheWindowStays() {
         TestDatabase db;
         AddCustomers(db);
