@@ -23,8 +23,9 @@ QString TemplateDirectory() {
 }
 
 QString ProgramLibraryDirectory() {
-    const QString directory = besideProgram(QStringLiteral("../lib/korvane"));
-    return QFileInfo(directory).isDir() ? directory : QCoreApplication::applicationDirPath();
+    // Installed or built, the libraries come with the INI files.
+    return TemplateDirectory().isEmpty() ? QCoreApplication::applicationDirPath()
+                                         : besideProgram(QStringLiteral("../lib/korvane"));
 }
 
 QString UserDataFolder() {

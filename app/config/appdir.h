@@ -20,5 +20,5 @@ QString UserDataFolder();
 QString TemplateDirectory();
 
 // Where the caller-ID and printing libraries lie: <prefix>/bin/../lib/korvane for an installed
-// program, else the executable's directory.
+// program (one with templates), else the executable's directory.
 QString ProgramLibraryDirectory();
