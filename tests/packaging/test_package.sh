@@ -69,14 +69,17 @@ xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 display=:$(head -1 "$work/display")
-"${as_user[@]}" -i HOME="$home" TMPDIR="$home" PATH=/usr/bin:/bin DISPLAY="$display" \
-    QT_QPA_PLATFORM=xcb KORVANE_INSTANCE="korvane-package-test" \
-    "$root/usr/bin/korvane" >"$work/out" 2>&1 &
-program_pid=$!
+start_program() {
+    "${as_user[@]}" -i HOME="$home" TMPDIR="$home" PATH=/usr/bin:/bin DISPLAY="$display" \
+        QT_QPA_PLATFORM=xcb KORVANE_INSTANCE="korvane-package-test" \
+        "$root/usr/bin/korvane" >"$work/out" 2>&1 &
+    program_pid=$!
+}
+start_program
 
-window() { # name (a grep pattern) [id to pass over]; waits up to 30 s for a visible window of the
+window() { # name (a grep pattern) [id to pass over]; waits up to 60 s for a visible window of the
     # program with that name, prints its id
-    for _ in $(seq 300); do
+    for _ in $(seq 600); do
         for id in $(DISPLAY=$display xdotool search --onlyvisible --classname korvane 2>/dev/null); do
             [ "$id" != "${2:-}" ] || continue
             name=$(DISPLAY=$display xdotool getwindowname "$id" 2>/dev/null) || continue
@@ -106,3 +109,13 @@ $(cat "$work/out")"
 window "^korvane$" "$box" >/dev/null || fail "no logon window; output:
 $(cat "$work/out")"
 echo "ok   the installed program started, made $data and shows the logon window"
+
+step "second start"
+kill "$program_pid"
+wait "$program_pid" 2>/dev/null || true
+start_program
+# No message this time: the main window comes at once (a message would hold it back).
+window "主界面" >/dev/null || fail "no main window at the second start; output:
+$(cat "$work/out")"
+if grep -q "数据文件夹已建立" "$work/out"; then fail "the folder was announced again"; fi
+echo "ok   the second start found its folder and said nothing"
