@@ -36,6 +36,8 @@ void rememberTold(const QString& folder, const QDate& today) {
 DailyBackup::DailyBackup(QObject* parent) : QObject(parent) {}
 
 DailyBackup::~DailyBackup() {
+    // Closing the program does not wait for a long copy; the next logon makes it again.
+    stop_ = true;
     if (worker_.joinable())
         worker_.join();
 }
@@ -59,8 +61,8 @@ bool DailyBackup::start(const QString& database, const QString& folder, const QD
         bool ok = QDir().mkpath(folder);
         if (!ok)
             reason = QStringLiteral("无法建立备份文件夹%1").arg(folder);
-        ok = ok &&
-             backup::WriteCheckedCopy(database, QDir(folder).filePath(backup::CopyFileName(today)), &reason);
+        ok = ok && backup::WriteCheckedCopy(database, QDir(folder).filePath(backup::CopyFileName(today)),
+                                            &reason, &stop_);
         if (ok)
             backup::Rotate(folder, today);
         QMetaObject::invokeMethod(

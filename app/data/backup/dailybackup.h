@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <thread>
 
 // The daily copy of the embedded database, started at logon and written on a thread of its own so
@@ -13,7 +14,7 @@ class DailyBackup : public QObject {
     Q_OBJECT
 public:
     explicit DailyBackup(QObject* parent = nullptr);
-    // Waits for a copy still being written.
+    // Stops a copy still being written, which then leaves nothing behind, and waits for it.
     ~DailyBackup() override;
 
     // The data module's database into the application directory's backup folder, today. Nothing
@@ -35,4 +36,5 @@ private:
     void onFinished(bool ok, const QString& reason, const QString& folder, const QDate& today);
 
     std::thread worker_;
+    std::atomic<bool> stop_{false};
 };

@@ -89,7 +89,8 @@ bool IsWholeShopDatabase(const QString& path, QString* error) {
     return true;
 }
 
-bool WriteCheckedCopy(const QString& database, const QString& target, QString* error) {
+bool WriteCheckedCopy(const QString& database, const QString& target, QString* error,
+                      const std::atomic<bool>* stop) {
     if (QFileInfo::exists(target)) {
         *error = QStringLiteral("%1已经存在").arg(target);
         return false;
@@ -100,6 +101,11 @@ bool WriteCheckedCopy(const QString& database, const QString& target, QString* e
     {
         const Database db = open(database, SQLITE_OPEN_READONLY, error);
         if (db) {
+            if (stop)
+                sqlite3_progress_handler(
+                    db.get(), 1000,
+                    [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+                    const_cast<std::atomic<bool>*>(stop));
             // One read transaction: the snapshot holds every committed posting whole, whatever
             // other connections write meanwhile.
             const QString sql = QStringLiteral("VACUUM INTO %1").arg(QuotedStr(partial));
@@ -109,6 +115,10 @@ bool WriteCheckedCopy(const QString& database, const QString& target, QString* e
                 *error = QStringLiteral("复制数据库失败：%1").arg(QString::fromUtf8(message ? message : ""));
             sqlite3_free(message);
         }
+    }
+    if (ok && stop && stop->load()) {
+        *error = QStringLiteral("复制数据库被中止");
+        ok = false;
     }
     ok = ok && IsWholeShopDatabase(partial, error);
     if (ok && !QFile::rename(partial, target)) {

@@ -152,6 +152,28 @@ private slots:
         QCOMPARE(users(db.databasePath()), 502);
     }
 
+    void closingDuringACopyLeavesNothingHalfWritten() {
+        TestDatabase db;
+        RawConnection(db.databasePath())
+            .exec(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200000) "
+                "Insert Into UserInfo (UserName, UserDesc, LogonPwd, UserAuth) "
+                "Select 'u' || i, '', 'p', '1;' From n"));
+        const QString database = db.dm().EmbeddedDatabaseFile();
+        {
+            DailyBackup closing;
+            QVERIFY(closing.start(database, backupFolder(), Monday));
+        }
+        QVERIFY(QDir(backupFolder()).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
+        QString error;
+        if (QFileInfo::exists(copyPath(Monday)))
+            QVERIFY2(backup::IsWholeShopDatabase(copyPath(Monday), &error), qPrintable(error));
+        // The next logon makes the copy.
+        DailyBackup next;
+        QVERIFY(runBackup(next, Monday) || QFileInfo::exists(copyPath(Monday)));
+        QCOMPARE(users(copyPath(Monday)), 200002);
+    }
+
     void aFailureIsToldOnceADayAndTriedAgain() {
         TestDatabase db;
         DailyBackup backup;
