@@ -1,12 +1,15 @@
 #include <QGuiApplication>
+#include <QLockFile>
 #include <QScreen>
 #include <QTextStream>
 
 #include "callerid/telephonelibraries.h"
+#include "config/appdir.h"
 #include "customers/tshowinfoform.h"
 #include "data/dmwater.h"
 #include "mainform/tmainform.h"
 #include "sales/tprintordersform.h"
+#include "startup/datafolder.h"
 #include "startup/korvaneapplication.h"
 #include "startup/singleinstance.h"
 #include "startup/translations.h"
@@ -30,13 +33,32 @@ int main(int argc, char* argv[]) {
     out.flush();
 
     QString failure;
-    const QString programDir = QCoreApplication::applicationDirPath();
-    if (!BindTelephoneLibraries(programDir, &failure) || !BindPrintLibrary(programDir, &failure)) {
+    const QString libraryDir = ProgramLibraryDirectory();
+    if (!BindTelephoneLibraries(libraryDir, &failure) || !BindPrintLibrary(libraryDir, &failure)) {
         out << "Korvane: " << failure << "\n";
         out.flush();
         ShowError(failure);
         return 1;
     }
+
+    const QString appDir = ApplicationDirectory();
+    const datafolder::Outcome folder = datafolder::Prepare(appDir, TemplateDirectory(), &failure);
+    if (folder == datafolder::Outcome::Failed) {
+        out << "Korvane: " << failure << "\n";
+        out.flush();
+        ShowError(failure);
+        return 1;
+    }
+    if (folder == datafolder::Outcome::Created) {
+        out << "Korvane: " << datafolder::CreatedMessage(appDir) << "\n";
+        out.flush();
+        ShowInfo(datafolder::CreatedMessage(appDir));
+    }
+    // Held while the program runs: a restore of the database refuses meanwhile. A second instance
+    // under another name in the same folder finds it taken and runs without it.
+    QLockFile folderLock(datafolder::LockFilePath(appDir));
+    folderLock.setStaleLockTime(0);
+    folderLock.tryLock(0);
 
     TDMWater dataModule;
     SetDataModule(&dataModule);

@@ -20,6 +20,10 @@ public:
         return {};
     }
 
+    // True for an engine that keeps the whole database in one local file, which the program then
+    // copies itself each day; a server engine has backup tools of its own.
+    virtual bool embedded() const { return false; }
+
     // The dialect for the engine named by the driver (SQL_DBMS_NAME).
     static std::unique_ptr<SqlDialect> forEngine(const QString& dbmsName);
 };
@@ -33,6 +37,7 @@ public:
     // Takes the write lock at once, so that a posting never reads a snapshot another writer outdates.
     QString beginWriteStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString insertedKeyQuery(const QString& keyColumn) const override;
+    bool embedded() const override { return true; }
 };
 
 // An engine that speaks the desktop dialect itself; only "--" is kept from starting a comment.

@@ -136,6 +136,18 @@ QVariant TDMWater::OpenFigure(const QString& sql) {
     }
 }
 
+QString TDMWater::EmbeddedDatabaseFile() {
+    connectIfNeeded();
+    if (!dialect_->embedded())
+        return {};
+    DataSet databases;
+    execute(QStringLiteral("PRAGMA database_list"), &databases);
+    for (int row = 0; row < databases.recordCount(); ++row)
+        if (databases.text(row, QStringLiteral("name")) == QLatin1String("main"))
+            return databases.text(row, QStringLiteral("file"));
+    return {};
+}
+
 void TDMWater::BeginTrans() {
     connectIfNeeded();
     insertedTable_.clear();

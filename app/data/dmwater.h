@@ -49,6 +49,10 @@ public:
 
     bool isConnected() const;
 
+    // The file of an embedded database, for its daily copy; empty for a server engine. Connects
+    // when needed.
+    QString EmbeddedDatabaseFile();
+
     // Statements as written, for tests that check exact statements. Off unless switched on.
     void setStatementLogging(bool on) { logging_ = on; }
     const QStringList& statementLog() const { return statementLog_; }

@@ -30,6 +30,7 @@
 #include "config/sysinfoform.h"
 #include "customers/tcustdetailform.h"
 #include "customers/tcustform.h"
+#include "data/backup/dailybackup.h"
 #include "data/databaseerror.h"
 #include "mainform/aboutform.h"
 #include "mainform/pagecontrol.h"
@@ -245,6 +246,16 @@ void TMainForm::FormLogonOK() {
     PageControl1->setTabVisible(PageControl1->indexOf(tsTest), App().diagnosticsOn());
     Tabs().CallForm->ShowCallCount();
     TelDevices->OpenTelPorts();
+    startDailyBackup();
+}
+
+void TMainForm::startDailyBackup() {
+    if (!dailyBackup_) {
+        dailyBackup_ = new DailyBackup(this);
+        connect(dailyBackup_, &DailyBackup::failureToReport, this,
+                [this](const QString& text) { StatusBar1->setPanelText(TStatusPanels::TextPanel, text); });
+    }
+    dailyBackup_->startAtLogon();
 }
 
 // Each message carries its own number, so calls that arrive together are all registered, in order.

@@ -20,6 +20,7 @@ class TLogonCarrier;
 class TTelDeviceManager;
 class TPageControl;
 class TStatusPanels;
+class DailyBackup;
 enum class KorvaneIcon;
 
 // The main window: menus gated by the operator's rights, toolbar, status panels, the tab sheets, the
@@ -97,6 +98,8 @@ public:
 
     // The tray icon, created by the first minimizing; null before and where the desktop has none.
     QSystemTrayIcon* trayIcon() const { return trayIcon_; }
+    // The daily database copy, made at each logon when due; null before the first logon.
+    DailyBackup* dailyBackup() const { return dailyBackup_; }
     // The menu item with this name; null when there is none.
     QAction* menuItem(const QString& name) const { return menuItems_.value(name); }
 
@@ -136,9 +139,11 @@ private:
     QToolButton* addToolButton(const QString& name, const QString& caption, KorvaneIcon icon);
     void minimizeToTray();
     void writeExitEntry();
+    void startDailyBackup();
 
     QHash<QString, QAction*> menuItems_;
     TLogonCarrier* logonCarrier_ = nullptr;
+    DailyBackup* dailyBackup_ = nullptr;
     QSystemTrayIcon* trayIcon_ = nullptr;
     bool firstShowing_ = true;
     bool endingWithoutQuestion_ = false;

@@ -1,31 +1,42 @@
 // korvane-initdb [application directory]: creates data/water.db with the shop's tables and the
 // default accounts, and the odbc.ini/odbcinst.ini that name it as the data source WaterDB.
+// korvane-initdb --restore FILE [application directory]: puts a backup copy in place of data/water.db.
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QTextStream>
+#include <algorithm>
 
+#include "clock.h"
+#include "config/appdir.h"
+#include "data/backup/restore.h"
 #include "data/databasesetup.h"
+#include "startup/datafolder.h"
 
-int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout), err(stderr);
-    const QStringList args = app.arguments();
-    if (args.size() > 2 || (args.size() == 2 && args[1].startsWith(QLatin1Char('-')))) {
-        err << "usage: korvane-initdb [application directory]\n";
-        return 2;
+namespace {
+
+const char* const Usage =
+    "usage: korvane-initdb [application directory]\n"
+    "       korvane-initdb --restore FILE [application directory]\n";
+
+int createDatabase(const QDir& appDir, QTextStream& out, QTextStream& err) {
+    QString error;
+    // An installed program's folder gets its INI files with the database, as at a first start.
+    const datafolder::Outcome folder =
+        datafolder::Prepare(appDir.absolutePath(), TemplateDirectory(), &error);
+    if (folder == datafolder::Outcome::Failed) {
+        err << "korvane-initdb: " << error << "\n";
+        return 1;
     }
-    const QDir appDir(args.size() == 2 ? args[1] : QCoreApplication::applicationDirPath());
     if (!appDir.exists()) {
         err << "korvane-initdb: " << appDir.path() << " does not exist\n";
         return 1;
     }
     const QString databasePath = appDir.absoluteFilePath(QStringLiteral("data/water.db"));
-    QString error;
-    if (!databasesetup::CreateDatabase(databasePath, &error)) {
-        err << "korvane-initdb: " << error << "\n";
-        return 1;
-    }
-    if (!databasesetup::WriteOdbcFiles(appDir.absolutePath(), databasePath, &error)) {
+    if (folder != datafolder::Outcome::Created &&
+        (!databasesetup::CreateDatabase(databasePath, &error) ||
+         !databasesetup::WriteOdbcFiles(appDir.absolutePath(), databasePath, &error))) {
         err << "korvane-initdb: " << error << "\n";
         return 1;
     }
@@ -37,4 +48,52 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < count; ++i)
         out << "Account " << accounts[i].userName << ", password " << accounts[i].password << "\n";
     return 0;
+}
+
+int restoreDatabase(const QString& copy, const QDir& appDir, QTextStream& out, QTextStream& err) {
+    if (!appDir.exists()) {
+        err << "korvane-initdb: " << appDir.path() << " does not exist\n";
+        return 1;
+    }
+    // Held until the copy is in place: a program starting meanwhile does not open a half-restored folder.
+    QLockFile lock(datafolder::LockFilePath(appDir.absolutePath()));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(0)) {
+        err << "korvane-initdb: Korvane is running in " << appDir.absolutePath()
+            << "; close it first. Nothing was changed.\n";
+        return 1;
+    }
+    const QString databasePath = appDir.absoluteFilePath(QStringLiteral("data/water.db"));
+    QString keptAside, error;
+    if (!backup::RestoreDatabase(QFileInfo(copy).absoluteFilePath(), databasePath, Now(), &keptAside,
+                                 &error)) {
+        err << "korvane-initdb: " << error << "\nNothing was changed.\n";
+        return 1;
+    }
+    if (!keptAside.isEmpty())
+        out << "Kept the previous database as " << keptAside << "\n";
+    out << "Restored " << QFileInfo(copy).absoluteFilePath() << " as " << databasePath << "\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout), err(stderr);
+    QStringList args = app.arguments().mid(1);
+    const bool restore = !args.isEmpty() && args.first() == QLatin1String("--restore");
+    if (restore)
+        args.removeFirst();
+    const int maximum = restore ? 2 : 1;
+    const int minimum = restore ? 1 : 0;
+    const bool optionLike = std::any_of(args.begin(), args.end(),
+                                        [](const QString& arg) { return arg.startsWith(QLatin1Char('-')); });
+    if (args.size() < minimum || args.size() > maximum || optionLike) {
+        err << Usage;
+        return 2;
+    }
+    const int folderArgument = restore ? 1 : 0;
+    const QDir appDir(args.size() > folderArgument ? args[folderArgument] : ApplicationDirectory());
+    return restore ? restoreDatabase(args[0], appDir, out, err) : createDatabase(appDir, out, err);
 }

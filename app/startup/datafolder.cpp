@@ -1,0 +1,60 @@
+#include "startup/datafolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "data/databasesetup.h"
+
+namespace datafolder {
+
+namespace {
+
+bool copyTemplates(const QDir& from, const QDir& to, QString* error) {
+    for (const QString& name : from.entryList({QStringLiteral("*.ini")}, QDir::Files)) {
+        const QString target = to.filePath(name);
+        if (QFileInfo::exists(target))
+            continue;
+        if (!QFile::copy(from.filePath(name), target)) {
+            *error = QStringLiteral("无法复制%1到%2").arg(from.filePath(name), target);
+            return false;
+        }
+        // The templates are read-only under the prefix; the operator's copies are his to change.
+        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+    }
+    return true;
+}
+
+}  // namespace
+
+Outcome Prepare(const QString& folder, const QString& templates, QString* error) {
+    if (templates.isEmpty())
+        return Outcome::AlreadyReady;
+    const QDir dir(folder);
+    // odbc.ini is written last: a first start that was cut short is completed by the next one.
+    if (QFileInfo::exists(dir.filePath(QStringLiteral("odbc.ini"))))
+        return Outcome::AlreadyReady;
+    if (!QDir().mkpath(folder)) {
+        *error = QStringLiteral("无法建立数据文件夹%1").arg(folder);
+        return Outcome::Failed;
+    }
+    if (!copyTemplates(QDir(templates), dir, error))
+        return Outcome::Failed;
+    const QString database = dir.filePath(QStringLiteral("data/water.db"));
+    if (!QFileInfo::exists(database) && !databasesetup::CreateDatabase(database, error))
+        return Outcome::Failed;
+    if (!databasesetup::WriteOdbcFiles(folder, database, error))
+        return Outcome::Failed;
+    return Outcome::Created;
+}
+
+QString CreatedMessage(const QString& folder) {
+    return QStringLiteral("数据文件夹已建立：%1\n配置文件和数据库都在这里，每日备份在其中的backup文件夹。")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+QString LockFilePath(const QString& folder) {
+    return QDir(folder).filePath(QStringLiteral("korvane.lock"));
+}
+
+}  // namespace datafolder

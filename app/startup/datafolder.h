@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The data folder of an installed program. Its first start copies the shipped INI files into it and
+// creates the embedded database with the odbc.ini that names it; later starts find odbc.ini there
+// and leave the folder as it is, so the program still never creates an INI file the operator removed.
+namespace datafolder {
+
+enum class Outcome { AlreadyReady, Created, Failed };
+
+// Nothing happens when templates is empty (a build tree keeps its files beside the program).
+Outcome Prepare(const QString& folder, const QString& templates, QString* error);
+
+// What the operator reads once, after the first start made the folder.
+QString CreatedMessage(const QString& folder);
+
+// The lock file a running program holds in its application directory, so that a restore of the
+// database does not pull it from under the program.
+QString LockFilePath(const QString& folder);
+
+}  // namespace datafolder

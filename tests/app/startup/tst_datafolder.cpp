@@ -1,0 +1,175 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "config/appdir.h"
+#include "data/backup/databasecopy.h"
+#include "startup/datafolder.h"
+
+namespace {
+
+const QStringList ShippedIni = {"DictParam.ini", "Display.ini", "Korvane.ini", "Packet.ini"};
+
+QString shippedDir() {
+    return qEnvironmentVariable("KORVANE_SHIPPED_DIR");
+}
+
+QStringList iniFilesIn(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("*.ini")}, QDir::Files, QDir::Name);
+}
+
+bool sameBytes(const QString& a, const QString& b) {
+    QFile fa(a), fb(b);
+    return fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly) && fa.readAll() == fb.readAll();
+}
+
+// A package's layout in a folder of its own: korvane-initdb in bin/, the INI templates in share/korvane/.
+class UnpackedPrefix {
+public:
+    UnpackedPrefix() {
+        const QDir root(dir_.path());
+        root.mkpath(QStringLiteral("prefix/bin"));
+        root.mkpath(QStringLiteral("prefix/share/korvane"));
+        root.mkpath(QStringLiteral("home"));
+        QFile::copy(QStringLiteral(INITDB_PROGRAM), program());
+        QFile::setPermissions(program(), QFile::permissions(program()) | QFileDevice::ExeOwner);
+        for (const QString& name : ShippedIni)
+            QFile::copy(QDir(shippedDir()).filePath(name), root.filePath("prefix/share/korvane/" + name));
+    }
+    QString program() const { return dir_.filePath(QStringLiteral("prefix/bin/korvane-initdb")); }
+    QString path(const QString& relative) const { return dir_.filePath(relative); }
+
+    // Runs the copied tool as a user whose home is home/; extra variables set or, when empty, unset.
+    int run(const QMap<QString, QString>& environment, QString* output) const {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", path("home"));
+        for (const char* name : {"KORVANE_HOME", "XDG_DATA_HOME"})
+            env.remove(name);
+        for (auto it = environment.begin(); it != environment.end(); ++it)
+            env.insert(it.key(), it.value());
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program(), {});
+        if (!process.waitForFinished(30000))
+            return -1;
+        *output = QString::fromUtf8(process.readAll());
+        return process.exitCode();
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+}  // namespace
+
+class TestDataFolder : public QObject {
+    Q_OBJECT
+private slots:
+    void userDataFolderFollowsXdg() {
+        const QByteArray saved = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", "/srv/shop/data");
+        QCOMPARE(UserDataFolder(), QString("/srv/shop/data/Korvane"));
+        // Only an absolute path counts.
+        qputenv("XDG_DATA_HOME", "relative/data");
+        QCOMPARE(UserDataFolder(), QDir::home().filePath(".local/share/Korvane"));
+        qunsetenv("XDG_DATA_HOME");
+        QCOMPARE(UserDataFolder(), QDir::home().filePath(".local/share/Korvane"));
+        qputenv("XDG_DATA_HOME", saved);
+    }
+
+    void aBuildTreeHasNoTemplatesAndKeepsItsFolder() {
+        // Tests run from the build tree, where the INI files lie beside the programs.
+        QVERIFY(TemplateDirectory().isEmpty());
+        QCOMPARE(ProgramLibraryDirectory(), QCoreApplication::applicationDirPath());
+        QTemporaryDir folder;
+        QString error;
+        QCOMPARE(datafolder::Prepare(folder.filePath("app"), QString(), &error),
+                 datafolder::Outcome::AlreadyReady);
+        QVERIFY(!QFileInfo::exists(folder.filePath("app")));
+    }
+
+    void theFirstStartFillsTheFolderOnce() {
+        QTemporaryDir root;
+        const QString folder = root.filePath("deep/Korvane");
+        QString error;
+        QCOMPARE(datafolder::Prepare(folder, shippedDir(), &error), datafolder::Outcome::Created);
+        QCOMPARE(iniFilesIn(folder), (QStringList{"DictParam.ini", "Display.ini", "Korvane.ini", "Packet.ini",
+                                                  "odbc.ini", "odbcinst.ini"}));
+        for (const QString& name : ShippedIni)
+            QVERIFY2(sameBytes(QDir(shippedDir()).filePath(name), QDir(folder).filePath(name)),
+                     qPrintable(name));
+        QVERIFY2(backup::IsWholeShopDatabase(QDir(folder).filePath("data/water.db"), &error),
+                 qPrintable(error));
+        QVERIFY(datafolder::CreatedMessage(folder).contains(folder));
+
+        // Later starts leave the folder as the operator keeps it: a removed INI file stays removed.
+        QVERIFY(QFile::remove(QDir(folder).filePath("Display.ini")));
+        QCOMPARE(datafolder::Prepare(folder, shippedDir(), &error), datafolder::Outcome::AlreadyReady);
+        QVERIFY(!QFileInfo::exists(QDir(folder).filePath("Display.ini")));
+    }
+
+    void aFirstStartCutShortIsCompleted() {
+        QTemporaryDir folder;
+        QFile own(folder.filePath("Korvane.ini"));
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.write("[SysInfo]\r\nCaption=Own\r\n");
+        own.close();
+        QString error;
+        QCOMPARE(datafolder::Prepare(folder.path(), shippedDir(), &error), datafolder::Outcome::Created);
+        QVERIFY(own.open(QIODevice::ReadOnly));
+        QCOMPARE(own.readAll(), QByteArray("[SysInfo]\r\nCaption=Own\r\n"));
+        QCOMPARE(iniFilesIn(folder.path()).size(), 6);
+    }
+
+    void aFolderThatCannotBeMadeIsReported() {
+        QTemporaryDir root;
+        QFile blocker(root.filePath("file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QString error;
+        QCOMPARE(datafolder::Prepare(root.filePath("file/Korvane"), shippedDir(), &error),
+                 datafolder::Outcome::Failed);
+        QVERIFY2(error.contains(root.filePath("file/Korvane")), qPrintable(error));
+    }
+
+    // The installed layout is recognised from the executable's own place, so an unpacked copy works.
+    void anInstalledCopyWritesIntoTheUsersFolder_data() {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expectedFolder");
+        QTest::newRow("home") << ""
+                              << ""
+                              << "home/.local/share/Korvane";
+        QTest::newRow("XDG_DATA_HOME") << "XDG_DATA_HOME"
+                                       << "xdg"
+                                       << "xdg/Korvane";
+        QTest::newRow("KORVANE_HOME") << "KORVANE_HOME"
+                                      << "shop"
+                                      << "shop";
+    }
+    void anInstalledCopyWritesIntoTheUsersFolder() {
+        QFETCH(QString, variable);
+        QFETCH(QString, value);
+        QFETCH(QString, expectedFolder);
+        UnpackedPrefix prefix;
+        QMap<QString, QString> environment;
+        if (!variable.isEmpty())
+            environment.insert(variable, prefix.path(value));
+        QString output;
+        QCOMPARE(prefix.run(environment, &output), 0);
+        const QString folder = prefix.path(expectedFolder);
+        QVERIFY2(output.contains(QDir(folder).filePath("data/water.db")), qPrintable(output));
+        QCOMPARE(iniFilesIn(folder).size(), 6);
+        QString error;
+        QVERIFY2(backup::IsWholeShopDatabase(QDir(folder).filePath("data/water.db"), &error),
+                 qPrintable(error));
+        // Nothing is written under the prefix.
+        QCOMPARE(QDir(prefix.path("prefix/bin")).entryList(QDir::Files), QStringList{"korvane-initdb"});
+    }
+};
+
+QTEST_MAIN(TestDataFolder)
+#include "tst_datafolder.moc"
