@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <ctime>
 
 #include "benchdatabase.h"
 #include "capirun.h"
@@ -29,6 +30,14 @@ constexpr double Limit = 2.0;
 // Rows to a transaction on the C API side: the import commits every 500 rows, or sooner when a batch
 // takes half a second, which at these speeds it does not.
 constexpr int BatchRows = 500;
+
+// Seconds of processor time this process has used: on a machine shared with other work the rows per
+// processor second stay comparable where the rows per second do not.
+double processorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
 
 void writeWorkbook(const QString& path) {
     lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
@@ -92,8 +101,10 @@ int main(int argc, char* argv[]) {
     TShowInfoForm form;
     dm.setStatementLogging(true);
     timer.restart();
+    double processorStart = processorSeconds();
     ImportCustomerWorkbook(bookPath, dm, form, {[] {}, [] {}}, nullptr);
     const double importSeconds = timer.nsecsElapsed() / 1e9;
+    const double importProcessor = processorSeconds() - processorStart;
     dm.setStatementLogging(false);
     if (form.Lines().size() != Rows || !form.Lines().last().startsWith(QLatin1String("T:")))
         qFatal("the import did not store every row");
@@ -109,6 +120,7 @@ int main(int argc, char* argv[]) {
     sqlite3* db = nullptr;
     bench::Check(sqlite3_open(QFile::encodeName(capiPath).constData(), &db), db);
     bench::Check(sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr), db);
+    processorStart = processorSeconds();
     timer.restart();
     for (int row = 0; row < perRow.size(); ++row) {
         if (row % BatchRows == 0)
@@ -119,6 +131,7 @@ int main(int argc, char* argv[]) {
             RunSqlite(db, "COMMIT");
     }
     const double capiSeconds = timer.nsecsElapsed() / 1e9;
+    const double capiProcessor = processorSeconds() - processorStart;
     sqlite3_close(db);
 
     out << QStringLiteral(
@@ -127,9 +140,12 @@ int main(int argc, char* argv[]) {
                .arg(Rows)
                .arg(BatchRows);
     out << QStringLiteral("  reading the .xlsx workbook: %1 ms\n").arg(readSeconds * 1000, 0, 'f', 0);
-    out << QStringLiteral("  ImportCustomerWorkbook through ODBC: %1 rows/s\n")
-               .arg(Rows / importSeconds, 0, 'f', 0);
-    out << QStringLiteral("  same statements, SQLite C API: %1 rows/s\n").arg(Rows / capiSeconds, 0, 'f', 0);
+    out << QStringLiteral("  ImportCustomerWorkbook through ODBC: %1 rows/s (%2 rows per processor second)\n")
+               .arg(Rows / importSeconds, 0, 'f', 0)
+               .arg(Rows / importProcessor, 0, 'f', 0);
+    out << QStringLiteral("  same statements, SQLite C API: %1 rows/s (%2 rows per processor second)\n")
+               .arg(Rows / capiSeconds, 0, 'f', 0)
+               .arg(Rows / capiProcessor, 0, 'f', 0);
     out << QStringLiteral("  time ratio %1 (limit %2)\n")
                .arg(importSeconds / capiSeconds, 0, 'f', 2)
                .arg(Limit, 0, 'f', 1);
