@@ -25,3 +25,18 @@ void RunInTransaction(TDMWater& dm, const std::function<void()>& statements) {
         throw;
     }
 }
+
+bool RunInSavepoint(TDMWater& dm, const std::function<void()>& statements) {
+    Q_ASSERT(dm.InTransaction());
+    // One name serves every level: each statement names the newest savepoint of that name.
+    dm.ExecSql(QStringLiteral("SAVEPOINT korvane_step"));
+    try {
+        statements();
+    } catch (const DatabaseError&) {
+        dm.ExecSql(QStringLiteral("ROLLBACK TO SAVEPOINT korvane_step"));
+        dm.ExecSql(QStringLiteral("RELEASE SAVEPOINT korvane_step"));
+        return false;
+    }
+    dm.ExecSql(QStringLiteral("RELEASE SAVEPOINT korvane_step"));
+    return true;
+}

@@ -7,3 +7,10 @@ class TDMWater;
 // Runs the statements in one transaction of the data module: commits when they all ran, otherwise rolls
 // back and lets the error through, so that the caller can say why nothing was saved.
 void RunInTransaction(TDMWater& dm, const std::function<void()>& statements);
+
+// Runs the statements under a savepoint of the open transaction. True when they all ran; false when the
+// database refused one, after undoing just these statements: the transaction goes on, on every engine
+// (a PostgreSQL transaction would otherwise refuse everything after the error). When the savepoint
+// itself fails, or the statements throw anything else, the error goes through and the transaction is
+// the caller's to roll back whole.
+bool RunInSavepoint(TDMWater& dm, const std::function<void()>& statements);

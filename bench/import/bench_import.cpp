@@ -1,6 +1,7 @@
 // Customer rows per second through ImportCustomerWorkbook (workbook read, report window shown and
-// repainted offscreen, one select and two inserts in one transaction per row), beside the very same
-// statements run through the SQLite C API on a database created the same way, and the ratio.
+// repainted offscreen; per row a select and two inserts under a savepoint, 500 rows to a transaction),
+// beside the very same statements in the same batches run through the SQLite C API on a database
+// created the same way, and the ratio.
 #include <xlsxwriter.h>
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <ctime>
 
 #include "benchdatabase.h"
 #include "capirun.h"
@@ -25,6 +27,17 @@ namespace {
 // The row count; an argument changes it (a few hundred rows to watch the report under Xvfb).
 int Rows = 10000;
 constexpr double Limit = 2.0;
+// Rows to a transaction on the C API side: the import commits every 500 rows, or sooner when a batch
+// takes half a second, which at these speeds it does not.
+constexpr int BatchRows = 500;
+
+// Seconds of processor time this process has used: on a machine shared with other work the rows per
+// processor second stay comparable where the rows per second do not.
+double processorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
 
 void writeWorkbook(const QString& path) {
     lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
@@ -88,13 +101,15 @@ int main(int argc, char* argv[]) {
     TShowInfoForm form;
     dm.setStatementLogging(true);
     timer.restart();
+    double processorStart = processorSeconds();
     ImportCustomerWorkbook(bookPath, dm, form, {[] {}, [] {}}, nullptr);
     const double importSeconds = timer.nsecsElapsed() / 1e9;
+    const double importProcessor = processorSeconds() - processorStart;
     dm.setStatementLogging(false);
     if (form.Lines().size() != Rows || !form.Lines().last().startsWith(QLatin1String("T:")))
         qFatal("the import did not store every row");
 
-    // The same statements per row: the select, then both inserts in one write transaction.
+    // The same statements per row: the select, the savepoint, both inserts and its release.
     const SqliteDialect dialect;
     QVector<QVector<QByteArray>> perRow;
     for (const QString& sql : dm.statementLog()) {
@@ -105,24 +120,32 @@ int main(int argc, char* argv[]) {
     sqlite3* db = nullptr;
     bench::Check(sqlite3_open(QFile::encodeName(capiPath).constData(), &db), db);
     bench::Check(sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr), db);
+    processorStart = processorSeconds();
     timer.restart();
-    for (const QVector<QByteArray>& statements : perRow) {
-        RunSqlite(db, statements.first());
-        RunSqlite(db, "BEGIN IMMEDIATE");
-        for (int i = 1; i < statements.size(); ++i)
-            RunSqlite(db, statements[i]);
-        RunSqlite(db, "COMMIT");
+    for (int row = 0; row < perRow.size(); ++row) {
+        if (row % BatchRows == 0)
+            RunSqlite(db, "BEGIN IMMEDIATE");
+        for (const QByteArray& statement : perRow[row])
+            RunSqlite(db, statement);
+        if (row % BatchRows == BatchRows - 1 || row == perRow.size() - 1)
+            RunSqlite(db, "COMMIT");
     }
     const double capiSeconds = timer.nsecsElapsed() / 1e9;
+    const double capiProcessor = processorSeconds() - processorStart;
     sqlite3_close(db);
 
     out << QStringLiteral(
-               "batch import of %1 customer rows (select + two inserts in one transaction each):\n")
-               .arg(Rows);
+               "batch import of %1 customer rows (select + two inserts under a savepoint, %2 rows to a "
+               "transaction):\n")
+               .arg(Rows)
+               .arg(BatchRows);
     out << QStringLiteral("  reading the .xlsx workbook: %1 ms\n").arg(readSeconds * 1000, 0, 'f', 0);
-    out << QStringLiteral("  ImportCustomerWorkbook through ODBC: %1 rows/s\n")
-               .arg(Rows / importSeconds, 0, 'f', 0);
-    out << QStringLiteral("  same statements, SQLite C API: %1 rows/s\n").arg(Rows / capiSeconds, 0, 'f', 0);
+    out << QStringLiteral("  ImportCustomerWorkbook through ODBC: %1 rows/s (%2 rows per processor second)\n")
+               .arg(Rows / importSeconds, 0, 'f', 0)
+               .arg(Rows / importProcessor, 0, 'f', 0);
+    out << QStringLiteral("  same statements, SQLite C API: %1 rows/s (%2 rows per processor second)\n")
+               .arg(Rows / capiSeconds, 0, 'f', 0)
+               .arg(Rows / capiProcessor, 0, 'f', 0);
     out << QStringLiteral("  time ratio %1 (limit %2)\n")
                .arg(importSeconds / capiSeconds, 0, 'f', 2)
                .arg(Limit, 0, 'f', 1);

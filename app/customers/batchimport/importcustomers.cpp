@@ -1,6 +1,7 @@
 #include "customers/batchimport/importcustomers.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
@@ -8,6 +9,7 @@
 #include <QWidget>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "config/appdir.h"
 #include "config/dictionaries.h"
@@ -76,22 +78,97 @@ std::optional<int> rowCount(const SheetCell& cell) {
     return int(value);
 }
 
-// Both inserts of a row in one transaction: true when the row stands whole, false when the
-// database refused it and nothing of it was stored.
-bool storeWhole(TDMWater& dm, const CustomerRowInserts& inserts) {
-    try {
-        RunInTransaction(dm, [&] {
-            dm.ExecSql(inserts.customerInsert);
-            dm.ExecSql(inserts.priceInsert);
-        });
-        return true;
-    } catch (const DatabaseError&) {
-        return false;
-    }
-}
+// Rows are stored in batches: one transaction, and so one sync to disk, for many rows, each row under
+// a savepoint of its own so that a refused row is undone alone and the batch goes on. A row's report
+// line waits for the commit of its batch: nothing is reported as added that a crash could still take.
+class RowBatches {
+public:
+    RowBatches(TDMWater& dm, TShowInfoForm& infoForm, int rowCount)
+        : dm_(dm), infoForm_(infoForm), rowCount_(rowCount) {}
+    RowBatches(const RowBatches&) = delete;
+    RowBatches& operator=(const RowBatches&) = delete;
+    ~RowBatches() { rollBackQuietly(); }
 
+    // Begins a batch unless one is open.
+    void open() {
+        if (open_)
+            return;
+        dm_.BeginTrans();
+        open_ = true;
+        age_.start();
+    }
+
+    // The report line of a row of the open batch; added rows are told only once committed.
+    void report(int row, const QString& line, bool added) {
+        pending_.append({row, line, added});
+        if (pending_.size() >= MaxRows || age_.elapsed() >= MaxMilliseconds)
+            commit();
+    }
+
+    // A commit that fails throws with the batch still open, for fail().
+    void commit() {
+        if (open_) {
+            dm_.CommitTrans();
+            open_ = false;
+        }
+        tell();
+    }
+
+    // After a failure of the database itself at the given row: the open batch is undone, and its rows
+    // that were to be added are reported as failed, that row too.
+    void fail(int row) {
+        rollBackQuietly();
+        for (Pending& p : pending_)
+            if (p.added)
+                p.line = rowLine("F:", p.row, QStringLiteral("增加失败"));
+        if (pending_.isEmpty() || pending_.last().row != row)
+            pending_.append({row, rowLine("F:", row, QStringLiteral("增加失败")), false});
+        tell();
+    }
+
+private:
+    static constexpr int MaxRows = 500;
+    static constexpr qint64 MaxMilliseconds = 500;
+
+    struct Pending {
+        int row;
+        QString line;
+        bool added;
+    };
+
+    void rollBackQuietly() {
+        if (!open_)
+            return;
+        open_ = false;
+        try {
+            dm_.RollbackTrans();
+        } catch (const DatabaseError&) {
+            // The connection is gone; the engine discards the open transaction with it.
+        }
+    }
+
+    // The progress bar moves once a batch, to its last row: it repaints whenever it moves.
+    void tell() {
+        if (pending_.isEmpty())
+            return;
+        infoForm_.SetProgress(pending_.last().row - CountRow, rowCount_);
+        for (const Pending& p : std::as_const(pending_))
+            infoForm_.AddInfoLine(p.line);
+        pending_.clear();
+    }
+
+    TDMWater& dm_;
+    TShowInfoForm& infoForm_;
+    const int rowCount_;
+    bool open_ = false;
+    QElapsedTimer age_;
+    QVector<Pending> pending_;
+};
+
+// The report line of one row, and whether the row was added (in the open batch).
 QString importRow(const WorkbookReader& book, int row, TDMWater& dm, const ImportDictionaries& dictionaries,
-                  DataSet& found) {
+                  DataSet& found, bool* added) {
+    *added = false;
     const QString custID = SheetCustomerID(book, row);
     if (custID.isEmpty())
         return rowLine("F:", row, QStringLiteral("客户编号为空!"));
@@ -100,8 +177,11 @@ QString importRow(const WorkbookReader& book, int row, TDMWater& dm, const Impor
         return rowLine("F:", row, QStringLiteral("客户编号已经存在!"));
     // Every cell is checked before anything is written, and both inserts stand or fall together.
     CustomerRowInserts inserts;
-    const bool stored = BuildCustomerRowInserts(book, row, dictionaries, &inserts) && storeWhole(dm, inserts);
-    return stored ? rowLine("T:", row, QStringLiteral("增加成功"))
+    *added = BuildCustomerRowInserts(book, row, dictionaries, &inserts) && RunInSavepoint(dm, [&] {
+                 dm.ExecSql(inserts.customerInsert);
+                 dm.ExecSql(inserts.priceInsert);
+             });
+    return *added ? rowLine("T:", row, QStringLiteral("增加成功"))
                   : rowLine("F:", row, QStringLiteral("增加失败"));
 }
 
@@ -124,13 +204,19 @@ Outcomes importRows(const QString& path, TDMWater& dm, TShowInfoForm& infoForm) 
         outcomes.append({IniMissingText(DictParam::FileName), false});
     infoForm.OpenInfoList(QStringLiteral("批量登记客户信息"));
     DataSet found;
+    RowBatches batches(dm, infoForm, qMax(*count, 0));
+    int row = CountRow + 1;
     try {
-        for (int row = CountRow + 1; row <= *count + 1; ++row) {
-            infoForm.SetProgress(row - 1, *count);
-            infoForm.AddInfoLine(importRow(*book, row, dm, dictionaries, found));
+        for (; row <= *count + 1; ++row) {
+            batches.open();
+            bool added = false;
+            const QString line = importRow(*book, row, dm, dictionaries, found, &added);
+            batches.report(row, line, added);
         }
+        batches.commit();
     } catch (const DatabaseError& e) {
         // The database itself failed (not one row): the rows after it would fail the same way.
+        batches.fail(qMin(row, *count + 1));
         outcomes.append({e.text(), true});
     }
     infoForm.AllowClosing();

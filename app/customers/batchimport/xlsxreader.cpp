@@ -72,17 +72,21 @@ void checkXml(const QXmlStreamReader& xml, const QString& part) {
                               .arg(xml.errorString())};
 }
 
-// A part's target resolved against the folder of the part that names it.
+// A part's target resolved against the folder of the part that names it. A target that climbs
+// above the archive's root names no part of it: the workbook is refused.
 QString resolvePart(const QString& folder, const QString& target) {
-    if (target.startsWith(QLatin1Char('/')))
-        return target.mid(1);
-    QStringList parts = (folder + target).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const bool fromRoot = target.startsWith(QLatin1Char('/'));
+    const QStringList parts =
+        (fromRoot ? target : folder + target).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QStringList resolved;
     for (const QString& p : parts) {
-        if (p == QLatin1String(".."))
+        if (p == QLatin1String("..")) {
+            if (resolved.isEmpty())
+                throw ReadFailure{QStringLiteral("工作簿中的部件位置无效: ") + target};
             resolved.removeLast();
-        else if (p != QLatin1String("."))
+        } else if (p != QLatin1String(".")) {
             resolved << p;
+        }
     }
     return resolved.join(QLatin1Char('/'));
 }
@@ -111,6 +115,9 @@ QList<Relationship> relationshipsOf(const ZipArchive& zip, const QString& part) 
         if (!xml.isStartElement() || xml.name() != QLatin1String("Relationship"))
             continue;
         const QXmlStreamAttributes a = xml.attributes();
+        // A link to another file or a web address names no part of this archive.
+        if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
+            continue;
         list << Relationship{a.value(QLatin1String("Id")).toString(),
                              a.value(QLatin1String("Type")).toString(),
                              resolvePart(folderOf(part), a.value(QLatin1String("Target")).toString())};

@@ -168,6 +168,34 @@ private slots:
         QCOMPARE(priceLines(db), QStringList({"R01|1|拒收|0|", "R02|1||0|"}));
     }
 
+    // A failure that takes the whole transaction with it stops the import: the rows of the batch were
+    // not stored, so none of them is reported as added.
+    void aFailedBatchReportsNoRowAsAdded() {
+        TestDatabase db;
+        db.dm().ExecSql(
+            "CREATE TRIGGER lose BEFORE INSERT ON CustInfo WHEN NEW.CustID = 'LOSE' "
+            "BEGIN SELECT RAISE(ROLLBACK, 'lost'); END");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("lost.xlsx");
+        WriteXlsx(path, {HeaderRow(5.0),
+                         {QString("L01")},
+                         {QString("   ")},
+                         {QString("LOSE")},
+                         {QString("L04")},
+                         {QString("L05")}});
+        ScriptedMessagesGuard messages;
+        TShowInfoForm form;
+        TabCalls tab;
+        ImportCustomerWorkbook(path, db.dm(), form, tab.refresh(), nullptr);
+        QCOMPARE(form.Lines(), QStringList({"F:第2行增加失败", "F:第3行客户编号为空!", "F:第4行增加失败"}));
+        QCOMPARE(int(messages->shown.size()), 1);
+        QCOMPARE(messages->shown[0].kind, QString("error"));
+        QCOMPARE(db.count("CustInfo"), 0);
+        QCOMPARE(db.count("CustProductInfo"), 0);
+        QVERIFY(!db.dm().InTransaction());
+        QCOMPARE(tab.reloads, 1);
+    }
+
     void aWorkbookWithoutRowCountIsRefused_data() {
         QTest::addColumn<QVariant>("count");
         QTest::addColumn<QString>("kind");
@@ -318,7 +346,8 @@ private slots:
 
         QVERIFY(!enabledDuring);
         QVERIFY(progressShown);
-        QCOMPARE(progressValue, 1);
+        // The rows go in one batch: the bar stands at its last row when its lines appear.
+        QCOMPARE(progressValue, 5);
         QCOMPARE(progressMaximum, 5);
         QCOMPARE(linesWhenCalled, -1);
         QVERIFY(mainWindow.isEnabled());

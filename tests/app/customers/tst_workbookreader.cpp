@@ -1,7 +1,10 @@
 #include <xlsxwriter.h>
 #include <zip.h>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
+#include <iterator>
 
 #include "customers/batchimport/workbookreader.h"
 #include "sheetfixture.h"
@@ -18,6 +21,206 @@ std::unique_ptr<WorkbookReader> open(const QString& path) {
     return book;
 }
 
+// The parts of a small workbook, by name; the sheet holds A01 in A1 (a shared string) and 1 in P1.
+using Parts = QMap<QString, QByteArray>;
+
+QByteArray relationships(const QByteArray& type, const QByteArray& target, const QByteArray& more = {}) {
+    return "<Relationships><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
+           "officeDocument/2006/relationships/" +
+           type + "\" Target=\"" + target + "\"/>" + more + "</Relationships>";
+}
+
+QByteArray sheetWith(const QByteArray& firstCell) {
+    return "<worksheet><sheetData><row r=\"1\">" + firstCell +
+           "<c r=\"P1\"><v>1</v></c></row></sheetData></worksheet>";
+}
+
+Parts GoodParts() {
+    return {
+        {"_rels/.rels", relationships("officeDocument", "xl/workbook.xml")},
+        {"xl/workbook.xml",
+         "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+         "<sheets><sheet name=\"a\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         relationships("worksheet", "worksheets/sheet1.xml",
+                       "<Relationship Id=\"rId2\" Type=\"x/sharedStrings\" Target=\"sharedStrings.xml\"/>")},
+        {"xl/sharedStrings.xml", "<sst><si><t>A01</t></si></sst>"},
+        {"xl/worksheets/sheet1.xml", sheetWith("<c r=\"A1\" t=\"s\"><v>0</v></c>")}};
+}
+
+bool writeParts(const QString& path, const Parts& parts) {
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
+    if (!zip)
+        return false;
+    for (auto part = parts.begin(); part != parts.end(); ++part) {
+        zip_source_t* source =
+            zip_source_buffer(zip, part.value().constData(), zip_uint64_t(part.value().size()), 0);
+        if (zip_file_add(zip, part.key().toUtf8().constData(), source, 0) < 0) {
+            zip_source_free(source);
+            zip_discard(zip);
+            return false;
+        }
+    }
+    return zip_close(zip) == 0;
+}
+
+// The good parts with some replaced; an empty replacement removes the part.
+bool writeChanged(const QString& path, const Parts& changes) {
+    Parts parts = GoodParts();
+    for (auto change = changes.begin(); change != changes.end(); ++change) {
+        if (change.value().isEmpty())
+            parts.remove(change.key());
+        else
+            parts.insert(change.key(), change.value());
+    }
+    return writeParts(path, parts);
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The first bytes of the good workbook, as many as kept() keeps of its size.
+bool writeCut(const QString& path, const std::function<qsizetype(qsizetype)>& kept) {
+    const QString good = path + ".good";
+    if (!writeParts(good, GoodParts()))
+        return false;
+    const QByteArray bytes = readBytes(good);
+    return writeBytes(path, bytes.left(kept(bytes.size())));
+}
+
+const char NotXmlBytes[] = "\x00\x01\xff\xfe PK garbage <<";
+const QByteArray NotXml(NotXmlBytes, sizeof NotXmlBytes - 1);
+
+const struct BrokenCase {
+    const char* name;
+    std::function<bool(const QString&)> make;
+} BrokenCases[] = {
+    {"empty file", [](const QString& p) { return writeBytes(p, {}); }},
+    {"text file", [](const QString& p) { return writeBytes(p, "CustID,CustName\nA01,x\n"); }},
+    {"zip without workbook",
+     [](const QString& p) {
+         return writeParts(p, {{"readme.txt", "hello"}});
+     }},
+    {"truncated after its first bytes",
+     [](const QString& p) { return writeCut(p, [](qsizetype) { return 40; }); }},
+    {"truncated in the middle",
+     [](const QString& p) { return writeCut(p, [](qsizetype size) { return size / 2; }); }},
+    {"truncated directory",
+     [](const QString& p) { return writeCut(p, [](qsizetype size) { return size - 10; }); }},
+    {"truncated xls",
+     [](const QString& p) {
+         const QByteArray xls = readBytes(XlsFixture());
+         return writeBytes(p, xls.left(xls.size() / 3));
+     }},
+    {"workbook above the root",
+     [](const QString& p) {
+         return writeChanged(p, {{"_rels/.rels", relationships("officeDocument", "../x")}});
+     }},
+    {"workbook far above the root",
+     [](const QString& p) {
+         return writeChanged(
+             p, {{"_rels/.rels", relationships("officeDocument", "xl/../../../xl/workbook.xml")}});
+     }},
+    {"absolute target above the root",
+     [](const QString& p) {
+         return writeChanged(p, {{"_rels/.rels", relationships("officeDocument", "/../xl/workbook.xml")}});
+     }},
+    {"sheet above the root",
+     [](const QString& p) {
+         return writeChanged(
+             p, {{"xl/_rels/workbook.xml.rels", relationships("worksheet", "../../sheet1.xml")}});
+     }},
+    {"workbook missing",
+     [](const QString& p) {
+         return writeChanged(p, {{"xl/workbook.xml", {}}});
+     }},
+    {"sheet missing",
+     [](const QString& p) {
+         return writeChanged(p, {{"xl/worksheets/sheet1.xml", {}}});
+     }},
+    {"shared strings missing",
+     [](const QString& p) {
+         return writeChanged(p, {{"xl/sharedStrings.xml", {}}});
+     }},
+    {"workbook names no sheet",
+     [](const QString& p) {
+         return writeChanged(p, {{"xl/workbook.xml", "<workbook/>"}});
+     }},
+    {"sheet of an unknown relationship",
+     [](const QString& p) {
+         return writeChanged(p, {{"xl/workbook.xml",
+                                  "<workbook><sheets><sheet name=\"a\" id=\"rId9\"/></sheets></workbook>"}});
+     }},
+    {"relationships not XML",
+     [](const QString& p) {
+         return writeChanged(p, {{"_rels/.rels", NotXml}});
+     }},
+    {"workbook not XML",
+     [](const QString& p) {
+         return writeChanged(p, {{"xl/workbook.xml", NotXml}});
+     }},
+    {"workbook relationships not XML",
+     [](const QString& p) {
+         return writeChanged(p, {{"xl/_rels/workbook.xml.rels", NotXml}});
+     }},
+    {"shared strings not XML",
+     [](const QString& p) {
+         return writeChanged(p, {{"xl/sharedStrings.xml", NotXml}});
+     }},
+    {"sheet not XML",
+     [](const QString& p) {
+         return writeChanged(p, {{"xl/worksheets/sheet1.xml", NotXml}});
+     }},
+    {"sheet cut off",
+     [](const QString& p) {
+         return writeChanged(p, {{"xl/worksheets/sheet1.xml",
+                                  "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"}});
+     }},
+    {"shared string past the end",
+     [](const QString& p) {
+         return writeChanged(p,
+                             {{"xl/worksheets/sheet1.xml", sheetWith("<c r=\"A1\" t=\"s\"><v>1</v></c>")}});
+     }},
+    {"shared string far past the end",
+     [](const QString& p) {
+         return writeChanged(
+             p, {{"xl/worksheets/sheet1.xml", sheetWith("<c r=\"A1\" t=\"s\"><v>99999999999</v></c>")}});
+     }},
+    {"negative shared string",
+     [](const QString& p) {
+         return writeChanged(p,
+                             {{"xl/worksheets/sheet1.xml", sheetWith("<c r=\"A1\" t=\"s\"><v>-1</v></c>")}});
+     }},
+    {"shared string without index",
+     [](const QString& p) {
+         return writeChanged(p, {{"xl/worksheets/sheet1.xml", sheetWith("<c r=\"A1\" t=\"s\"/>")}});
+     }},
+    {"cell position past the sheet",
+     [](const QString& p) {
+         return writeChanged(p, {{"xl/worksheets/sheet1.xml", sheetWith("<c r=\"XFE1\"><v>1</v></c>")}});
+     }},
+    {"cell position without row",
+     [](const QString& p) {
+         return writeChanged(p, {{"xl/worksheets/sheet1.xml", sheetWith("<c r=\"A\"><v>1</v></c>")}});
+     }},
+    {"row number zero",
+     [](const QString& p) {
+         return writeChanged(
+             p, {{"xl/worksheets/sheet1.xml",
+                  "<worksheet><sheetData><row r=\"0\"><c><v>1</v></c></row></sheetData></worksheet>"}});
+     }},
+    {"number that is none",
+     [](const QString& p) {
+         return writeChanged(p, {{"xl/worksheets/sheet1.xml", sheetWith("<c r=\"A1\"><v>12,5x</v></c>")}});
+     }},
+};
 }  // namespace
 
 class TestWorkbookReader : public QObject {
@@ -133,55 +336,36 @@ private slots:
         QCOMPARE(int(book->cell(9, 1).kind), int(Kind::Blank));
     }
 
-    void unreadableFilesGiveAReason_data() {
-        QTest::addColumn<QByteArray>("content");
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("text") << QByteArray("CustID,CustName\nA01,x\n");
-        QTest::newRow("zip without workbook") << QByteArray();  // filled in the test
-        QTest::newRow("truncated xlsx") << QByteArray();
-        QTest::newRow("truncated xls") << QByteArray();
-        QTest::newRow("xlsx with broken sheet") << QByteArray();
-    }
-    void unreadableFilesGiveAReason() {
-        QFETCH(QByteArray, content);
+    // A good workbook written part by part opens; each broken variant of it, and each file that is no
+    // workbook at all, is refused with a reason and nothing else happens.
+    void goodPartsOpen() {
         QTemporaryDir dir;
-        const QString tag = QTest::currentDataTag();
+        const QString path = dir.filePath("good.xlsx");
+        QVERIFY(writeParts(path, GoodParts()));
+        const auto book = open(path);
+        QVERIFY(book);
+        QCOMPARE(book->cell(1, 1).text, QString("A01"));
+        QCOMPARE(book->cell(1, 16).text, QString("1"));
+    }
+
+    void brokenWorkbooksAreRefusedWithAReason_data() {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < int(std::size(BrokenCases)); ++i)
+            QTest::newRow(BrokenCases[i].name) << i;
+    }
+    void brokenWorkbooksAreRefusedWithAReason() {
+        QFETCH(int, index);
+        QTemporaryDir dir;
         const QString path = dir.filePath("bad.xlsx");
-        const QString good = dir.filePath("good.xlsx");
-        WriteXlsx(good, {HeaderRow(1.0), {QString("A01")}});
-        QFile goodFile(good);
-        QVERIFY(goodFile.open(QIODevice::ReadOnly));
-        const QByteArray xlsx = goodFile.readAll();
-        QFile xlsFile(XlsFixture());
-        QVERIFY(xlsFile.open(QIODevice::ReadOnly));
-        const QByteArray xls = xlsFile.readAll();
-        if (tag == "zip without workbook") {
-            zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
-            static const char text[] = "hello";
-            zip_file_add(zip, "readme.txt", zip_source_buffer(zip, text, 5, 0), 0);
-            QCOMPARE(zip_close(zip), 0);
-        } else if (tag == "truncated xlsx") {
-            content = xlsx.left(xlsx.size() / 2);
-        } else if (tag == "truncated xls") {
-            content = xls.left(xls.size() / 3);
-        } else if (tag == "xlsx with broken sheet") {
-            zip_t* zip = zip_open(QFile::encodeName(good).constData(), 0, nullptr);
-            static const char broken[] =
-                "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>";
-            zip_file_add(zip, "xl/worksheets/sheet1.xml",
-                         zip_source_buffer(zip, broken, sizeof broken - 1, 0), ZIP_FL_OVERWRITE);
-            QCOMPARE(zip_close(zip), 0);
-            QVERIFY(QFile::copy(good, path));
-        }
-        if (!content.isEmpty() || tag == "empty") {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(content);
-        }
+        QVERIFY(BrokenCases[index].make(path));
         QString reason;
         QVERIFY(!OpenWorkbook(path, &reason));
-        QVERIFY2(!reason.isEmpty(), qPrintable(tag));
+        QVERIFY(!reason.isEmpty());
+    }
 
+    void missingFileIsNamed() {
+        QTemporaryDir dir;
+        QString reason;
         QVERIFY(!OpenWorkbook(dir.filePath("missing.xls"), &reason));
         QCOMPARE(reason, QString("文件不存在或无法打开"));
     }

@@ -7,6 +7,7 @@
 #include "data/databaseerror.h"
 #include "data/schema/catalogue.h"
 #include "data/sqltext.h"
+#include "data/transaction.h"
 #include "testdatabase.h"
 
 #include <sqlite3.h>
@@ -149,6 +150,25 @@ private slots:
         DataSet rows;
         other.OpenQuery(rows, "Select CustID from CustInfo");
         QCOMPARE(rows.recordCount(), 1);
+    }
+
+    void aRefusedSavepointUndoesOnlyItsOwnStatements() {
+        TestDatabase db;
+        TDMWater& dm = db.dm();
+        dm.BeginTrans();
+        QVERIFY(RunInSavepoint(dm, [&] { dm.ExecSql("Insert into CustInfo (CustID) Values ('A')"); }));
+        QVERIFY(!RunInSavepoint(dm, [&] {
+            dm.ExecSql("Insert into CustInfo (CustID) Values ('B')");
+            dm.ExecSql("Insert into Nowhere Values (1)");
+        }));
+        // A savepoint within a savepoint: the inner refusal leaves the outer one's statements.
+        QVERIFY(RunInSavepoint(dm, [&] {
+            dm.ExecSql("Insert into CustInfo (CustID) Values ('C')");
+            QVERIFY(!RunInSavepoint(dm, [&] { dm.ExecSql("Insert into CustInfo (CustID) Values ('C')"); }));
+        }));
+        QVERIFY(dm.InTransaction());
+        dm.CommitTrans();
+        QCOMPARE(db.sortedColumn("Select CustID from CustInfo"), QStringList({"A", "C"}));
     }
 
     void dateBoundsHoldTheWholeDay() {

@@ -2,12 +2,14 @@
 
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 #include <memory>
 
 #include "data/databasesetup.h"
+#include "sheetfixture.h"
 
 namespace {
 
@@ -23,21 +25,24 @@ public:
     ~DrillShop() { sqlite3_close(db_); }
 
     QString databasePath() const { return dir_.filePath(QStringLiteral("data/water.db")); }
+    QString filePath(const QString& name) const { return dir_.filePath(name); }
 
-    std::unique_ptr<QProcess> startDrill(const QStringList& arguments = {}) const {
+    std::unique_ptr<QProcess> startDrill(const QStringList& arguments = {},
+                                         const QString& program = QStringLiteral(DRILL_PROGRAM)) const {
         auto drill = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("KORVANE_HOME", dir_.path());
         env.insert("ODBCSYSINI", dir_.path());
         env.insert("ODBCINI", dir_.filePath("no-user-odbc.ini"));
         drill->setProcessEnvironment(env);
-        drill->start(QStringLiteral(DRILL_PROGRAM), arguments);
+        drill->start(program, arguments);
         return drill;
     }
 
     // Runs a drill to its end; its output, or empty when it failed.
-    QString runDrill(const QStringList& arguments) const {
-        const auto drill = startDrill(arguments);
+    QString runDrill(const QStringList& arguments,
+                     const QString& program = QStringLiteral(DRILL_PROGRAM)) const {
+        const auto drill = startDrill(arguments, program);
         if (!drill->waitForFinished(120000) || drill->exitStatus() != QProcess::NormalExit ||
             drill->exitCode() != 0) {
             qWarning() << "drill failed:" << drill->readAllStandardError();
@@ -120,6 +125,46 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// The import drill's workbook: customer I<r> in sheet row r, named 客户<r>, price r % 50 + 0.5. Every
+// 97th row repeats the row before it (refused as already stored, or failing like it), every 89th row's
+// price line is refused by the database after its customer row was written, and every 83rd row has a
+// price that is no number.
+int sourceRow(int r) {
+    return r % 97 == 0 ? r - 1 : r;
+}
+
+bool storable(int r) {
+    return r % 97 != 0 && r % 89 != 0 && r % 83 != 0;
+}
+
+QString importWorkbook(const DrillShop& shop, int rows) {
+    const QString path = shop.filePath(QStringLiteral("customers.xlsx"));
+    QVector<SheetRow> sheet{HeaderRow(double(rows))};
+    for (int r = 2; r <= rows + 1; ++r) {
+        const int s = sourceRow(r);
+        SheetRow row(15);
+        row[0] = QStringLiteral("I%1").arg(s);
+        row[1] = QStringLiteral("客户%1").arg(s);
+        row[13] = s % 89 == 0 ? QStringLiteral("拒收") : QStringLiteral("纯净水");
+        row[14] = s % 83 == 0 ? QVariant(QStringLiteral("abc")) : QVariant(s % 50 + 0.5);
+        sheet << row;
+    }
+    WriteXlsx(path, sheet);
+    return path;
+}
+
+// The rows a run of the import drill reported as added, from its output.
+QVector<int> reportedAdded(const QByteArray& output) {
+    QVector<int> rows;
+    static const QRegularExpression added(QStringLiteral("^T:第(\\d+)行增加成功$"));
+    for (const QByteArray& line : output.split('\n')) {
+        const QRegularExpressionMatch match = added.match(QString::fromUtf8(line.trimmed()));
+        if (match.hasMatch())
+            rows << match.captured(1).toInt();
+    }
+    return rows;
+}
+
 bool waitForReady(QProcess& drill) {
     while (!drill.canReadLine())
         if (!drill.waitForReadyRead(30000))
@@ -156,6 +201,77 @@ private slots:
             QCOMPARE(killed.contents(), reference.contents());
         }
         QVERIFY2(standing > 20, "the drill hardly posted between the kills");
+    }
+
+    // The import drill is killed at random moments while it registers customers in batches. After each
+    // kill every stored customer of the sheet stands whole, as its row has it, nothing refused is
+    // stored, and every row the report showed as added is stored.
+    void killedImportsLeaveWholeRowsAndKeepWhatTheyReported() {
+        DrillShop shop;
+        shop.query(
+            "CREATE TRIGGER refuse BEFORE INSERT ON CustProductInfo WHEN NEW.ProductName = '拒收' "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        const int rows = 12000;
+        const QString workbook = importWorkbook(shop, rows);
+        const QString program = QStringLiteral(IMPORT_DRILL_PROGRAM);
+        const quint32 seed = QRandomGenerator::global()->generate();
+        qInfo("kill moments from seed %u", seed);
+        QRandomGenerator moments(seed);
+        const auto checkWholeRows = [&] {
+            QCOMPARE(shop.scalar("PRAGMA integrity_check"), QString("ok"));
+            QCOMPARE(
+                shop.scalar("Select Count(*) from CustInfo c where CustID like 'I%' and (Select Count(*) "
+                            "from CustProductInfo p where p.CustID = c.CustID and p.ProductName = '纯净水' "
+                            "and p.Price = Cast(substr(c.CustID, 2) AS integer) % 50 + 0.5) <> 1"),
+                QString("0"));
+            QCOMPARE(
+                shop.scalar("Select Count(*) from CustInfo where CustID like 'I%' and CustName <> '客户' || "
+                            "substr(CustID, 2)"),
+                QString("0"));
+            QCOMPARE(shop.scalar("Select Count(*) from CustProductInfo p where not exists (Select 1 from "
+                                 "CustInfo c where c.CustID = p.CustID)"),
+                     QString("0"));
+        };
+        int kills = 0;
+        bool finished = false;
+        qlonglong stored = 0;
+        while (kills < 12 && !finished) {
+            const auto drill = shop.startDrill({workbook}, program);
+            QVERIFY2(waitForReady(*drill), drill->readAllStandardError().constData());
+            // Its first report line shows the import under way, past reading the workbook.
+            while (!drill->canReadLine())
+                QVERIFY2(drill->waitForReadyRead(30000), drill->readAllStandardError().constData());
+            // Waiting reads the drill's output, so that it never blocks on a full pipe.
+            finished = drill->waitForFinished(moments.bounded(1, 250));
+            if (!finished) {
+                drill->kill();
+                ++kills;
+                QVERIFY(drill->waitForFinished(10000));
+            }
+            checkWholeRows();
+            for (int r : reportedAdded(drill->readAllStandardOutput())) {
+                QVERIFY(storable(r));
+                QCOMPARE(
+                    shop.scalar(QStringLiteral("Select Count(*) from CustInfo where CustID = 'I%1'").arg(r)),
+                    QString("1"));
+            }
+            const qlonglong now =
+                shop.scalar("Select Count(*) from CustInfo where CustID like 'I%'").toLongLong();
+            QVERIFY(now >= stored);
+            stored = now;
+        }
+        QVERIFY2(kills >= 3, "the import ended before it could be killed");
+        QVERIFY2(stored > 0, "the import stored nothing between the kills");
+
+        // A run to its end stores every row that can be stored and reports every row.
+        const QString last = shop.runDrill({workbook}, program);
+        QVERIFY(last.endsWith("done\n"));
+        QCOMPARE(last.count("\n") - 2, rows);
+        checkWholeRows();
+        int wanted = 0;
+        for (int r = 2; r <= rows + 1; ++r)
+            wanted += storable(r);
+        QCOMPARE(shop.scalar("Select Count(*) from CustInfo where CustID like 'I%'").toInt(), wanted);
     }
 
     void twoWritersReadBackTheirOwnNumbers() {

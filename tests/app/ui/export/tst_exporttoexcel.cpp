@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "customers/batchimport/workbookreader.h"
 #include "scriptedmessages.h"
 #include "ui/export/exporttoexcel.h"
 #include "ui/grid/displayconventions.h"
@@ -58,16 +59,39 @@ QStringList texts(const QJsonValue& row) {
 DataSet customers() {
     DataSet ds(QVector<Field>{Field("CustID", FieldKind::Text, 14), Field("UnPayAmt", FieldKind::Money),
                               Field("MoneySrc"), Field("IsVIP", FieldKind::YesNo),
-                              Field("Count", FieldKind::Integer)});
+                              Field("Count", FieldKind::Integer), Field("Quantity", FieldKind::Number),
+                              Field("Region", FieldKind::Integer), Field("OrderDate", FieldKind::Date),
+                              Field("Serial", FieldKind::Integer)});
     ds.field(0).displayLabel = QStringLiteral("客户编号");
     ds.field(1).displayLabel = QStringLiteral("未付款");
     SetMoneyDisplay(ds, "UnPayAmt");
     SetYesNoDisplay(ds, "IsVIP");
     HideFields(ds, {"MoneySrc"});
-    ds.appendRow({QStringLiteral("00123 "), 12.5, QStringLiteral("1"), true, 7});
-    ds.appendRow({QStringLiteral("C-长名字的客户编号"), -3, QStringLiteral("2"), false, 0});
-    ds.appendRow({QStringLiteral("0042"), QVariant(), QStringLiteral("2"), false, 12});
+    // A code shown by its name.
+    ds.findField("Region")->displayText = [](const QVariant& code) {
+        return code.toInt() == 1 ? QStringLiteral("城东") : QString();
+    };
+    ds.appendRow({QStringLiteral("00123 "), 12.5, QStringLiteral("1"), true, 7, 2.5, 1,
+                  QStringLiteral("2026-12-01 08:00:00"), 12});
+    ds.appendRow({QStringLiteral("C-长名字的客户编号"), -3, QStringLiteral("2"), false, 0, -0.25, 2,
+                  QVariant(), Q_INT64_C(12345678901234567)});
+    ds.appendRow({QStringLiteral("0042"), QVariant(), QStringLiteral("2"), false, 12, 100, QVariant(),
+                  QVariant(), QVariant()});
     return ds;
+}
+
+// Each cell of a sheet row as the import's own reader reads it back: its kind, then its text.
+QStringList readBack(const WorkbookReader& book, int row, int columns) {
+    QStringList cells;
+    for (int column = 1; column <= columns; ++column) {
+        const SheetCell cell = book.cell(row, column);
+        const char* kind = cell.kind == SheetCell::Kind::Text     ? "text "
+                           : cell.kind == SheetCell::Kind::Number ? "number "
+                           : cell.kind == SheetCell::Kind::Truth  ? "truth "
+                                                                  : "blank ";
+        cells << QLatin1String(kind) + cell.text;
+    }
+    return cells;
 }
 
 }  // namespace
@@ -94,14 +118,29 @@ private slots:
         QCOMPARE(opened_, QStringList{path});
         QCOMPARE(msgs->texts(), QStringList());
 
+        // Text fields stay text, leading zeros and all; numbers and money arrive as numbers; names for
+        // codes, 是/否 and dates as their texts; a number the sheet could not hold exactly stays text.
+        QString reason;
+        const auto read = OpenWorkbook(path, &reason);
+        QVERIFY2(read, qPrintable(reason));
+        QCOMPARE(readBack(*read, 1, 9),
+                 QStringList({"text 客户编号", "text 未付款", "text IsVIP", "text Count", "text Quantity",
+                              "text Region", "text OrderDate", "text Serial", "blank "}));
+        QCOMPARE(readBack(*read, 2, 8), QStringList({"text 0042", "blank ", "text 否", "number 12",
+                                                     "number 100", "blank ", "blank ", "blank "}));
+        QCOMPARE(readBack(*read, 3, 8),
+                 QStringList({"text 00123", "number 12.5", "text 是", "number 7", "number 2.5", "text 城东",
+                              "text 2026-12-01 08:00:00", "number 12"}));
+        QCOMPARE(readBack(*read, 4, 8),
+                 QStringList({"text C-长名字的客户编号", "number -3", "text 否", "number 0", "number -0.25",
+                              "blank ", "blank ", "text 12345678901234567"}));
+
         const QJsonObject book = readWorkbook(path);
-        const QJsonArray rows = book["rows"].toArray();
-        QCOMPARE(rows.size(), 4);
-        QCOMPARE(texts(rows[0]), QStringList({"客户编号", "未付款", "IsVIP", "Count"}));
-        QCOMPARE(texts(rows[1]), QStringList({"0042", "", "否", "12"}));
-        QCOMPARE(texts(rows[2]), QStringList({"00123", "￥12.50", "是", "7"}));
-        QCOMPARE(texts(rows[3]), QStringList({"C-长名字的客户编号", "￥-3.00", "否", "0"}));
-        QCOMPARE(texts(book["formats"].toArray()[1]), QStringList({"@", "General", "General", "General"}));
+        const QJsonArray formats = book["formats"].toArray();
+        const QString money = QStringLiteral("\"￥\"0.00;\"￥\"-0.00");
+        QCOMPARE(texts(formats[2]),
+                 QStringList({"@", money, "General", "General", "General", "General", "General", "General"}));
+        QCOMPARE(texts(formats[3])[1], money);
         for (const QJsonValue& bold : book["headerBold"].toArray())
             QVERIFY(bold.toBool());
         const QJsonArray widths = book["widths"].toArray();
