@@ -162,8 +162,14 @@ void TDMWater::BeginTrans() {
     if (begin.isEmpty()) {
         connection_->setAutoCommit(false);
         inTransaction_ = true;
-        if (const QString first = dialect_->transactionStatement(); !first.isEmpty())
-            execute(first, nullptr);
+        const QString first = dialect_->transactionStatement();
+        try {
+            if (!first.isEmpty())
+                command_->execute(first.toUtf8());
+        } catch (const DatabaseError&) {
+            RollbackTrans();
+            throw;
+        }
         return;
     }
     command_->execute(begin.toUtf8());

@@ -180,6 +180,17 @@ QString TestDatabase::scalar(const QString& sql) {
     return rows.isEmpty() ? QString() : DataSet::valueText(rows.value(0, 0), rows.field(0).kind);
 }
 
+QString TestDatabase::row(const QString& sql, const QString& separator) {
+    DataSet rows;
+    dataModule_->OpenQuery(rows, sql);
+    if (rows.isEmpty())
+        return {};
+    QStringList cells;
+    for (int column = 0; column < rows.fieldCount(); ++column)
+        cells << DataSet::valueText(rows.value(0, column), rows.field(column).kind);
+    return cells.join(separator);
+}
+
 int TestDatabase::count(const QString& table) {
     return scalar(QStringLiteral("Select Count(*) AS N from ") + table).toInt();
 }

@@ -42,6 +42,9 @@ public:
     // The first cell of a query's first row, as text ("" when there is no row).
     QString scalar(const QString& sql);
     int count(const QString& table);
+    // The cells of a query's first row, as text joined by the separator ("" when there is no row): several
+    // columns compared at once, in SQL that every engine reads.
+    QString row(const QString& sql, const QString& separator = QStringLiteral("/"));
     // The first cell of every row, as text, sorted: a table's content whatever order the engine reads it in.
     QStringList sortedColumn(const QString& sql);
 
