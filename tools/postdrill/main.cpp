@@ -5,6 +5,8 @@
 //   --orders N  posts the drill's first N orders, whatever other counters post meanwhile. A posting
 //               refused because another counter changed the same data is posted again, as the operator
 //               would save again; the refusals are counted.
+//   --change ID N  changes the stored order ID N times (it must be the drill's order ID), as another
+//               counter may change it at the same moment; refusals are posted again and counted.
 // At the end it prints "posted <count> refused <count>".
 #include <QCoreApplication>
 #include <QTextStream>
@@ -32,13 +34,16 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout), err(stderr);
     const QStringList args = app.arguments();
-    qlonglong until = -1, orders = -1;
+    qlonglong until = -1, orders = -1, changed = -1;
     if (args.size() == 3 && args[1] == QLatin1String("--until")) {
         until = args[2].toLongLong();
     } else if (args.size() == 3 && args[1] == QLatin1String("--orders")) {
         orders = args[2].toLongLong();
+    } else if (args.size() == 4 && args[1] == QLatin1String("--change")) {
+        changed = args[2].toLongLong();
+        orders = args[3].toLongLong();
     } else if (args.size() != 1) {
-        err << "usage: korvane-postdrill [--until N | --orders N]\n";
+        err << "usage: korvane-postdrill [--until N | --orders N | --change ID N]\n";
         return 2;
     }
     TDMWater dm;
@@ -55,7 +60,7 @@ int main(int argc, char* argv[]) {
             const qlonglong step = orders >= 0 ? n : StandingOrders(dm);
             if ((orders >= 0 && step >= orders) || (until >= 0 && step >= until))
                 break;
-            while (!drill::Post(drill::OrderAt(step))) {
+            while (changed > 0 ? !drill::PostChange(changed, step) : !drill::Post(drill::OrderAt(step))) {
                 if (orders < 0 || !ConflictRefused()) {
                     err << "korvane-postdrill: the posting of order " << step + 1
                         << " was rolled back: " << posting::LastFailure() << "\n";

@@ -125,6 +125,23 @@ private slots:
         checkWholePostings(db);
         QCOMPARE(figures(db), sequential);
     }
+
+    // Both counters change the same stored order over and over. Each change moves the counters by the
+    // difference from the values it read: one that read values the other counter was rewriting must be
+    // run again or refused, never applied twice.
+    void changesOfOneOrderFromTwoCountersKeepTheCountersRight() {
+        TestDatabase db;
+        int posted = 0, refused = 0;
+        QVERIFY(runDrills({{"--orders", "12"}}, &posted, &refused));
+        QVERIFY(runDrills({{"--change", "2", "150"}, {"--change", "2", "150"}}, &posted, &refused));
+        qInfo("%d changes, %d refused once because the other counter changed the same order", posted,
+              refused);
+        QCOMPARE(posted, 300);
+        checkWholePostings(db);
+        QCOMPARE(db.scalar("Select QuantityInStore from ProductInfo where ProductType = '1'").toInt(),
+                 1000 - db.scalar("Select Sum(Quantity) AS Q from Orders where OrderType = '1'").toInt());
+        QCOMPARE(db.count("Orders"), 12);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTwoCounters)
