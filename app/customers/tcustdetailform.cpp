@@ -343,6 +343,8 @@ void TCustDetailForm::load() {
             ceWashFreq->setValue(int(row.integer(0, QStringLiteral("WashFreq"))));
             DTLastDeliverDate->setValue(row.date(0, QStringLiteral("LastDeliverDate")));
             DTLastWashDate->setValue(row.date(0, QStringLiteral("LastWashDate")));
+            loadedLastDeliverDate_ = DTLastDeliverDate->value();
+            loadedLastWashDate_ = DTLastWashDate->value();
             ceUnPayAmt->setValue(row.money(0, QStringLiteral("UnPayAmt")).toDouble());
             ceOweBucketCount->setValue(int(row.integer(0, QStringLiteral("OweBucketCount"))));
             ceRentBucketCount->setValue(int(row.integer(0, QStringLiteral("RentBucketCount"))));
@@ -432,6 +434,8 @@ CustomerRecord TCustDetailForm::record() const {
     r.washFreq = ceWashFreq->value();
     r.lastDeliverDate = DTLastDeliverDate->value();
     r.lastWashDate = DTLastWashDate->value();
+    r.loadedLastDeliverDate = loadedLastDeliverDate_;
+    r.loadedLastWashDate = loadedLastWashDate_;
     r.rentBucketAmt = Money::fromDouble(ceRentBucketAmt->value());
     r.rentBucketCount = ceRentBucketCount->value();
     r.oweBucketCount = ceOweBucketCount->value();
