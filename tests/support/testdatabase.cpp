@@ -70,6 +70,11 @@ const QString& serverDatabase() {
     return connection;
 }
 
+// Drops what failOn set up on the server, trigger functions and their triggers.
+const QString DropFailures = QStringLiteral(
+    "DO $d$ DECLARE f record; BEGIN FOR f IN SELECT proname FROM pg_proc WHERE proname LIKE 'fail\\_%' LOOP "
+    "EXECUTE format('DROP FUNCTION %I() CASCADE', f.proname); END LOOP; END $d$");
+
 // Empties the tables and restarts their numbers: a new database for the next test, quicker than creating
 // one. The data module of the previous test has closed its connection, so nothing holds a lock.
 void resetServerDatabase() {
@@ -85,10 +90,7 @@ void resetServerDatabase() {
             QStringList{
                 QStringLiteral("SET LOCAL lock_timeout = '10s'"),
                 // What failOn made the previous test's tables do.
-                QStringLiteral(
-                    "DO $d$ DECLARE f record; BEGIN FOR f IN SELECT proname FROM pg_proc WHERE proname "
-                    "LIKE 'fail\\_%' LOOP EXECUTE format('DROP FUNCTION %I() CASCADE', f.proname); "
-                    "END LOOP; END $d$"),
+                DropFailures,
                 QStringLiteral("TRUNCATE %1 RESTART IDENTITY").arg(tables.join(QStringLiteral(", ")))} +
                 databasesetup::AccountInserts(),
             &error))
@@ -174,6 +176,22 @@ void TestDatabase::failOn(const QString& event, const QString& table, const QStr
         throw std::runtime_error(error.toStdString());
 }
 
+void TestDatabase::failNoMore() {
+    if (!onServer()) {
+        DataSet triggers;
+        dataModule_->OpenQuery(triggers,
+                               QStringLiteral("Select name from sqlite_master where type = 'trigger' "
+                                              "and name like 'fail%'"));
+        for (int row = 0; row < triggers.recordCount(); ++row)
+            dataModule_->ExecSql(QStringLiteral("DROP TRIGGER ") +
+                                 triggers.text(row, QStringLiteral("name")));
+        return;
+    }
+    QString error;
+    if (!databasesetup::RunOnServer(serverDatabase(), {DropFailures}, &error))
+        throw std::runtime_error(error.toStdString());
+}
+
 QString TestDatabase::scalar(const QString& sql) {
     DataSet rows;
     dataModule_->OpenQuery(rows, sql);
@@ -193,6 +211,20 @@ QString TestDatabase::row(const QString& sql, const QString& separator) {
 
 int TestDatabase::count(const QString& table) {
     return scalar(QStringLiteral("Select Count(*) AS N from ") + table).toInt();
+}
+
+QStringList TestDatabase::sortedRows(const QString& sql, const QString& separator) {
+    DataSet rows;
+    dataModule_->OpenQuery(rows, sql);
+    QStringList texts;
+    for (int row = 0; row < rows.recordCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < rows.fieldCount(); ++column)
+            cells << DataSet::valueText(rows.value(row, column), rows.field(column).kind);
+        texts << cells.join(separator);
+    }
+    texts.sort();
+    return texts;
 }
 
 QStringList TestDatabase::sortedColumn(const QString& sql) {

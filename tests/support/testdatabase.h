@@ -38,6 +38,8 @@ public:
     // NEW, without a subquery) holds: event is "INSERT", "UPDATE", "UPDATE OF <column>" or "DELETE".
     void failOn(const QString& event, const QString& table, const QString& message = QStringLiteral("boom"),
                 const QString& when = QString());
+    // Takes back every failure failOn set up.
+    void failNoMore();
 
     // The first cell of a query's first row, as text ("" when there is no row).
     QString scalar(const QString& sql);
@@ -47,6 +49,8 @@ public:
     QString row(const QString& sql, const QString& separator = QStringLiteral("/"));
     // The first cell of every row, as text, sorted: a table's content whatever order the engine reads it in.
     QStringList sortedColumn(const QString& sql);
+    // Every row of a query, its cells as text joined by the separator, sorted.
+    QStringList sortedRows(const QString& sql, const QString& separator = QStringLiteral("|"));
 
 private:
     std::unique_ptr<TDMWater> dataModule_;

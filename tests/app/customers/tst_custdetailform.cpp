@@ -39,12 +39,20 @@ QString rowText(TestDatabase& db, const QString& custId) {
     return values.join('|');
 }
 
+// The customer's price lines in the order they were written.
 QString priceLines(TestDatabase& db, const QString& custId) {
-    return db.scalar(
-        "Select group_concat(ProductType || ':' || ProductName || ':' || Price || ':' || Memo, ';') as p "
-        "from "
-        "(Select * from CustProductInfo where CustID = '" +
-        custId + "' order by rowid)");
+    DataSet rows;
+    db.dm().OpenQuery(
+        rows,
+        "Select ProductType, ProductName, Price, Memo from CustProductInfo where CustID = '" + custId + "'");
+    QStringList lines;
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < rows.fieldCount(); ++c)
+            cells << DataSet::valueText(rows.value(r, c), rows.field(c).kind);
+        lines << cells.join(':');
+    }
+    return lines.join(';');
 }
 
 void addFullCustomer(TestDatabase& db) {
@@ -382,9 +390,7 @@ private slots:
     void aFailureInTheMiddleOfTheSaveChangesNothing() {
         TestDatabase db;
         AddCustomers(db);
-        db.dm().ExecSql(
-            "CREATE TRIGGER refuse BEFORE INSERT ON CustProductInfo WHEN NEW.ProductName = '饮水机' "
-            "BEGIN SELECT RAISE(ABORT, 'no dispensers'); END");
+        db.failOn("INSERT", "CustProductInfo", "no dispensers", "NEW.ProductName = '饮水机'");
         ScriptedMessagesGuard msgs;
         TabBeside beside;
         const QString before = rowText(db, "C001");
@@ -454,10 +460,8 @@ private slots:
         again.DTRegisterDate->setValue(QDateTime(QDate(2026, 3, 4), QTime(0, 0)));
         QTest::keyClick(again.DTRegisterDate, Qt::Key_Delete);
         click(again, "BBtnSave");
-        QCOMPARE(
-            db.scalar("Select LastDeliverDate || '/' || ifnull(RegisterDate, 'blank') from CustInfo where "
-                      "CustID = 'C002'"),
-            QString("2026-12-12 00:00:00/blank"));
+        QCOMPARE(db.row("Select LastDeliverDate, RegisterDate from CustInfo where CustID = 'C002'"),
+                 QString("2026-12-12 00:00:00/"));
     }
 
     void aCodeMissingFromItsDictionaryIsKept() {
