@@ -51,11 +51,13 @@ QStringList PostgresCreateStatements() {
             parts << columnDefinition(column,
                                       soleKey && !column.autoNumber &&
                                           QLatin1String(column.name) == QLatin1String(table.key.front()));
+        // A key of several columns takes a row with one of them empty (an employee without an identity
+        // number), as on the embedded engine; a primary key would refuse it.
         if (table.key.size() > 1) {
             QStringList key;
             for (const char* k : table.key)
                 key << QString::fromLatin1(k);
-            parts << QStringLiteral("PRIMARY KEY (%1)").arg(key.join(QLatin1String(", ")));
+            parts << QStringLiteral("UNIQUE (%1)").arg(key.join(QLatin1String(", ")));
         }
         statements << QStringLiteral("CREATE TABLE %1 (%2)")
                           .arg(QLatin1String(table.name), parts.join(QLatin1String(", ")));
