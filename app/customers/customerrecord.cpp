@@ -18,6 +18,18 @@ QString whole(qlonglong value) {
     return QString::number(value);
 }
 
+// A last delivery or washing date: one the operator changed stands as typed; one left as loaded must not
+// undo a posting that moved the stored date meanwhile, so the later date stands, and a blank one keeps the
+// stored date.
+QString dateSetting(const QString& column, const QDateTime& value, const QDateTime& loaded) {
+    if (value != loaded)
+        return column + QStringLiteral(" = ") + dateValue(value);
+    if (!value.isValid())
+        return column + QStringLiteral(" = ") + column;
+    const QString date = dateValue(value);
+    return QStringLiteral("%1 = Case when %1 > %2 then %1 else %2 end").arg(column, date);
+}
+
 }  // namespace
 
 QString CustomerUpdateSql(const CustomerRecord& r) {
@@ -32,11 +44,11 @@ QString CustomerUpdateSql(const CustomerRecord& r) {
         QStringLiteral("CustType = ") + QuotedStr(r.custType),
         QStringLiteral("OtherTels = ") + QuotedStr(r.otherTels),
         QStringLiteral("DeliverFreq = ") + whole(r.deliverFreq),
-        QStringLiteral("LastDeliverDate = ") + dateValue(r.lastDeliverDate),
+        dateSetting(QStringLiteral("LastDeliverDate"), r.lastDeliverDate, r.loadedLastDeliverDate),
         QStringLiteral("ShipPrice = ") + ShortestDecimal(r.shipPrice),
         QStringLiteral("BucketAmt = ") + ShortestDecimal(r.bucketAmt),
         QStringLiteral("WashFreq = ") + whole(r.washFreq),
-        QStringLiteral("LastWashDate = ") + dateValue(r.lastWashDate),
+        dateSetting(QStringLiteral("LastWashDate"), r.lastWashDate, r.loadedLastWashDate),
         QStringLiteral("RegisterDate = ") + dateValue(r.registerDate),
         QStringLiteral("Memo = ") + QuotedStr(r.memo),
     };

@@ -26,6 +26,10 @@ struct CustomerRecord {
     qlonglong washFreq = 0;
     QDateTime lastDeliverDate;
     QDateTime lastWashDate;
+    // The two dates as the window read them: while it was open a posting, also on another counter, may
+    // have moved the stored ones.
+    QDateTime loadedLastDeliverDate;
+    QDateTime loadedLastWashDate;
     Money rentBucketAmt;
     qlonglong rentBucketCount = 0;
     qlonglong oweBucketCount = 0;
@@ -48,7 +52,9 @@ inline QString CustomerKey(const QString& custId) {
     return custId.trimmed();
 }
 
-// Rewrites the 17 columns the detail window edits; the counters stay as the postings left them.
+// Rewrites the 17 columns the detail window edits; the counters stay as the postings left them. A last
+// delivery or washing date the operator left as loaded keeps the later of the stored and the loaded date;
+// one the operator changed is written as it stands.
 QString CustomerUpdateSql(const CustomerRecord& record);
 // A whole new row in the table's column order, the unpaid amount 0.
 QString CustomerInsertSql(const CustomerRecord& record);

@@ -348,6 +348,8 @@ void TCustDetailForm::load() {
             ceWashFreq->setValue(int(row.integer(0, QStringLiteral("WashFreq"))));
             DTLastDeliverDate->setValue(row.date(0, QStringLiteral("LastDeliverDate")));
             DTLastWashDate->setValue(row.date(0, QStringLiteral("LastWashDate")));
+            loadedLastDeliverDate_ = DTLastDeliverDate->value();
+            loadedLastWashDate_ = DTLastWashDate->value();
             ceUnPayAmt->setValue(row.money(0, QStringLiteral("UnPayAmt")).toDouble());
             ceOweBucketCount->setValue(int(row.integer(0, QStringLiteral("OweBucketCount"))));
             ceRentBucketCount->setValue(int(row.integer(0, QStringLiteral("RentBucketCount"))));
@@ -453,6 +455,8 @@ CustomerRecord TCustDetailForm::record() const {
     r.lastDeliverDate = DTLastDeliverDate->value();
     r.lastWashDate = DTLastWashDate->value();
     // The four totals belong to the postings: a new row starts them at 0 and an update leaves them.
+    r.loadedLastDeliverDate = loadedLastDeliverDate_;
+    r.loadedLastWashDate = loadedLastWashDate_;
     r.bucketAmt = Money::fromDouble(ceBucketRentAmt->value());
     r.shipPrice = Money::fromDouble(ceShip->value());
     r.memo = EdtMemo->text();

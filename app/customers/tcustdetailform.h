@@ -115,6 +115,9 @@ private:
     // Codes loaded from the row that their dictionary lacks; written back unchanged unless the
     // operator chooses an entry.
     QHash<const QComboBox*, QString> unlistedCodes_;
+    // The last delivery and washing dates as read; postings move them, also on other counters.
+    QDateTime loadedLastDeliverDate_;
+    QDateTime loadedLastWashDate_;
 };
 
 // The detail window, modal; each returns true when the customer was saved.

@@ -45,6 +45,18 @@ const Account* DefaultAccounts(int* count) {
     return accounts;
 }
 
+QStringList AccountInserts() {
+    QStringList statements;
+    for (const Account& account : accounts)
+        statements
+            << QStringLiteral(
+                   "Insert Into UserInfo (UserName, UserDesc, LogonPwd, UserAuth) Values (%1, %2, %3, %4)")
+                   .arg(QuotedStr(QString::fromUtf8(account.userName)),
+                        QuotedStr(QString::fromUtf8(account.description)),
+                        QuotedStr(QString::fromUtf8(account.password)), QuotedStr(QLatin1String(FullRights)));
+    return statements;
+}
+
 bool CreateDatabase(const QString& databasePath, QString* error) {
     if (QFileInfo::exists(databasePath)) {
         *error = QStringLiteral("%1 exists already; it is left as it is").arg(databasePath);
@@ -68,16 +80,8 @@ bool CreateDatabase(const QString& databasePath, QString* error) {
               run(db, QStringLiteral("BEGIN"), error);
     for (const QString& statement : schema::SqliteCreateStatements())
         ok = ok && run(db, statement, error);
-    for (const Account& account : accounts)
-        ok = ok &&
-             run(db,
-                 QStringLiteral(
-                     "Insert Into UserInfo (UserName, UserDesc, LogonPwd, UserAuth) Values (%1, %2, %3, %4)")
-                     .arg(QuotedStr(QString::fromUtf8(account.userName)),
-                          QuotedStr(QString::fromUtf8(account.description)),
-                          QuotedStr(QString::fromUtf8(account.password)),
-                          QuotedStr(QLatin1String(FullRights))),
-                 error);
+    for (const QString& statement : AccountInserts())
+        ok = ok && run(db, statement, error);
     ok = ok && run(db, QStringLiteral("COMMIT"), error);
     sqlite3_close(db);
     if (!ok) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Creating the embedded database and the ODBC files that name it.
 namespace databasesetup {
@@ -13,6 +14,9 @@ struct Account {
 // The operator accounts of a new database; both have every right.
 const Account* DefaultAccounts(int* count);
 constexpr const char* FullRights = "111111;111;1111;11111111;11;";
+
+// The statements that add the default accounts to a new database.
+QStringList AccountInserts();
 
 // Creates the SQLite database file with its tables and the default accounts, in WAL mode. Never
 // touches an existing file: returns false with a message instead.

@@ -3,15 +3,21 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include "data/databaseerror.h"
+#include "data/schema/catalogue.h"
 #include "data/sqltext.h"
 
 std::unique_ptr<SqlDialect> SqlDialect::forEngine(const QString& dbmsName) {
     if (dbmsName.contains(QLatin1String("SQLite"), Qt::CaseInsensitive))
         return std::make_unique<SqliteDialect>();
+    if (dbmsName.contains(QLatin1String("PostgreSQL"), Qt::CaseInsensitive))
+        return std::make_unique<PostgresDialect>();
     return std::make_unique<NativeDialect>();
 }
 
 namespace {
+
+enum class Engine { Native, Sqlite, Postgres };
 
 // The text between two '#' when it is a date, with or without a time of day. A wall-clock date and
 // time, never a moment: local time would shift or drop a time that a daylight-saving change skips.
@@ -47,7 +53,7 @@ bool isNameChar(QChar c) {
 }
 
 // The characters where a rewrite can begin; everything between them is copied as it stands.
-bool mayStartRewrite(QChar c) {
+bool mayStartRewrite(QChar c, Engine engine) {
     switch (c.unicode()) {
         case u'\'':
         case u'"':
@@ -56,9 +62,21 @@ bool mayStartRewrite(QChar c) {
         case u'l':
         case u'L':
             return true;
+        case u'a':
+        case u'A':
+            return engine == Engine::Postgres;
         default:
             return false;
     }
+}
+
+// The kind of a column named in a statement, from the catalogue; Text when it is unknown.
+FieldKind columnKind(const QString& column) {
+    FieldKind kind = FieldKind::Text;
+    int size = 0;
+    if (!schema::KindOfColumn(column, &kind, &size))
+        return FieldKind::Text;
+    return kind;
 }
 
 bool isWordAt(const QString& text, int at, QLatin1String word) {
@@ -75,7 +93,7 @@ bool isWordAt(const QString& text, int at, QLatin1String word) {
 // Rewrites one statement in a single pass; quoted texts and quoted names pass through untouched.
 class Translator {
 public:
-    Translator(const QString& sql, bool sqlite) : sql_(sql), n_(sql.size()), sqlite_(sqlite) {
+    Translator(const QString& sql, Engine engine) : sql_(sql), n_(sql.size()), engine_(engine) {
         out_.reserve(n_ + 32);
     }
 
@@ -86,10 +104,13 @@ public:
                 copyQuoted(c);
             else if (c == QLatin1Char('-'))
                 minus();
-            else if (sqlite_ && c == QLatin1Char('#') && dateLiteral())
+            else if (engine_ != Engine::Native && c == QLatin1Char('#') && dateLiteral())
                 continue;
-            else if (sqlite_ && c.toLower() == QLatin1Char('l') &&
+            else if (engine_ != Engine::Native && c.toLower() == QLatin1Char('l') &&
                      isWordAt(sql_, i_, QLatin1String("like")) && like())
+                continue;
+            else if (engine_ == Engine::Postgres && c.toLower() == QLatin1Char('a') &&
+                     isWordAt(sql_, i_, QLatin1String("as")) && alias())
                 continue;
             else
                 copyPlain();
@@ -101,7 +122,7 @@ private:
     // The character at i_ and every following one up to the next where a rewrite can begin.
     void copyPlain() {
         int j = i_ + 1;
-        while (j < n_ && !mayStartRewrite(sql_[j]))
+        while (j < n_ && !mayStartRewrite(sql_[j], engine_))
             ++j;
         out_ += QStringView(sql_).mid(i_, j - i_);
         i_ = j;
@@ -138,6 +159,13 @@ private:
         return at;
     }
 
+    // A stored date and time as this engine reads it in a statement.
+    QString literal(const QString& dateTime) const {
+        if (engine_ == Engine::Postgres)
+            return QStringLiteral("TIMESTAMP '") + dateTime + QLatin1Char('\'');
+        return QLatin1Char('\'') + dateTime + QLatin1Char('\'');
+    }
+
     // The date literal at i_, or an invalid one; *close is the position of its closing '#'.
     DateText dateAt(int at, int* close) const {
         *close = sql_.indexOf(QLatin1Char('#'), at + 1);
@@ -149,8 +177,8 @@ private:
         const DateText date = dateAt(i_, &close);
         if (!date.isValid())
             return false;
-        const QString stored = QLatin1Char('\'') + date.stored() + QLatin1Char('\'');
-        // A date minus a column: the difference in days.
+        const QString stored = literal(date.stored());
+        // A date minus a column: the difference in days, with the fraction of a day.
         const int k = skipSpaces(close + 1);
         if (k < n_ && sql_[k] == QLatin1Char('-')) {
             const int start = skipSpaces(k + 1);
@@ -158,8 +186,11 @@ private:
             while (end < n_ && isNameChar(sql_[end]))
                 ++end;
             if (end > start && !sql_[start].isDigit()) {
-                out_ += QStringLiteral("(julianday(%1) - julianday(%2))")
-                            .arg(stored, sql_.mid(start, end - start));
+                const QString column = sql_.mid(start, end - start);
+                if (engine_ == Engine::Postgres)
+                    out_ += QStringLiteral("(extract(epoch from (%1 - %2)) / 86400)").arg(stored, column);
+                else
+                    out_ += QStringLiteral("(julianday(%1) - julianday(%2))").arg(stored, column);
                 i_ = end;
                 return true;
             }
@@ -207,6 +238,8 @@ private:
             return false;
         if (sql_[value] == QLatin1Char('#'))
             return likeDate(value);
+        if (sql_[value] == QLatin1Char('\''))
+            return engine_ == Engine::Postgres && likePatternOnValue();
         static const QRegularExpression number(QStringLiteral(R"(\G[-+]?\d+(?:\.\d+)?(?![\w.]))"));
         if (!number.match(sql_, value).hasMatch())
             return false;
@@ -230,21 +263,68 @@ private:
         out_.truncate(operand.start);
         const QString& column = operand.column;
         if (date.hasTime) {
-            out_ += column + (operand.negated ? QLatin1String(" <> '") : QLatin1String(" = '")) +
-                    date.stored() + QLatin1Char('\'');
+            out_ += column + (operand.negated ? QLatin1String(" <> ") : QLatin1String(" = ")) +
+                    literal(date.stored());
         } else {
             const QString nextDay = SqlDateTimeText(date.date.addDays(1));
             out_ += (operand.negated ? QLatin1String("not (") : QLatin1String("(")) + column +
-                    QLatin1String(" >= '") + date.stored() + QLatin1String("' and ") + column +
-                    QLatin1String(" < '") + nextDay + QLatin1String("')");
+                    QLatin1String(" >= ") + literal(date.stored()) + QLatin1String(" and ") + column +
+                    QLatin1String(" < ") + literal(nextDay) + QLatin1String(")");
         }
         i_ = close + 1;
         return true;
     }
 
+    // A pattern against a date, number or yes/no column matches the value's text as the embedded engine
+    // writes it: the stored date form, a number without trailing zeros. The server refuses like on them.
+    bool likePatternOnValue() {
+        const Operand operand = operandBefore();
+        if (operand.start < 0)
+            return false;
+        QString asText;
+        switch (columnKind(operand.column)) {
+            case FieldKind::Date:
+                asText = QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS')");
+                break;
+            case FieldKind::Money:
+            case FieldKind::Number:
+                asText = QStringLiteral("trim_scale(%1)::text");
+                break;
+            case FieldKind::Integer:
+            case FieldKind::YesNo:
+                asText = QStringLiteral("%1::text");
+                break;
+            default:
+                return false;
+        }
+        const QString rest = out_.mid(operand.start + operand.column.size());
+        out_.truncate(operand.start);
+        out_ += asText.arg(operand.column) + rest + QStringLiteral("like");
+        i_ += 4;
+        return true;
+    }
+
+    // "AS name": the server folds an unquoted name to lower case; quoted, it comes back as written.
+    bool alias() {
+        const int start = skipSpaces(i_ + 2);
+        if (start == i_ + 2 || start >= n_ || !isNameChar(sql_[start]) || sql_[start].isDigit())
+            return false;
+        int end = start;
+        while (end < n_ && isNameChar(sql_[end]) && sql_[end] != QLatin1Char('.'))
+            ++end;
+        if (end < n_ && sql_[end] == QLatin1Char('('))
+            return false;
+        out_ += QStringView(sql_).mid(i_, start - i_);
+        out_ += QLatin1Char('"');
+        out_ += QStringView(sql_).mid(start, end - start);
+        out_ += QLatin1Char('"');
+        i_ = end;
+        return true;
+    }
+
     const QString& sql_;
     const int n_;
-    const bool sqlite_;
+    const Engine engine_;
     int i_ = 0;
     QString out_;
 };
@@ -252,7 +332,7 @@ private:
 }  // namespace
 
 QString SqliteDialect::translate(const QString& sql) const {
-    return Translator(sql, true).run();
+    return Translator(sql, Engine::Sqlite).run();
 }
 
 QString SqliteDialect::insertedKeyQuery(const QString& keyColumn) const {
@@ -260,5 +340,75 @@ QString SqliteDialect::insertedKeyQuery(const QString& keyColumn) const {
 }
 
 QString NativeDialect::translate(const QString& sql) const {
-    return Translator(sql, false).run();
+    return Translator(sql, Engine::Native).run();
+}
+
+namespace {
+
+// The end of the select list of a statement that begins with select: the position of its "from" (or
+// the statement's end), outside quotes and brackets; items holds where each item of the list begins.
+int selectListEnd(const QString& sql, QVector<int>* items) {
+    int depth = 0;
+    const int n = int(sql.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int close = int(sql.indexOf(c, i + 1));
+            if (close < 0)
+                return n;
+            i = close;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            --depth;
+        } else if (depth == 0 && c == QLatin1Char(',')) {
+            items->append(i + 1);
+        } else if (depth == 0 && isWordAt(sql, i, QLatin1String("from"))) {
+            return i;
+        }
+    }
+    return n;
+}
+
+// An unnamed function column ("Sum(TotalPrice)") gets the name the embedded engine gives it, its text as
+// written, in place of the server's bare function name, so that its kind is known from the catalogue.
+QString nameFunctionColumns(const QString& sql) {
+    static const QRegularExpression select(QStringLiteral(R"(^\s*select\s+(?:distinct\s+)?)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression call(QStringLiteral(R"(^\s*[A-Za-z_]\w*\s*\([^"]*\)\s*$)"));
+    const QRegularExpressionMatch m = select.match(sql);
+    if (!m.hasMatch())
+        return sql;
+    QVector<int> items{int(m.capturedEnd())};
+    const int end = selectListEnd(sql, &items);
+    items.append(end + 1);
+    QString named;
+    int copied = 0;
+    for (int k = 0; k + 1 < items.size(); ++k) {
+        const int itemEnd = items[k + 1] - 1;
+        const QString item = sql.mid(items[k], itemEnd - items[k]);
+        if (!call.match(item).hasMatch())
+            continue;
+        named += QStringView(sql).mid(copied, itemEnd - copied);
+        named += QStringLiteral(" AS \"") + item.trimmed() + QStringLiteral("\" ");
+        copied = itemEnd;
+    }
+    if (copied == 0)
+        return sql;
+    named += QStringView(sql).mid(copied);
+    return named;
+}
+
+}  // namespace
+
+QString PostgresDialect::translate(const QString& sql) const {
+    return Translator(nameFunctionColumns(sql), Engine::Postgres).run();
+}
+
+bool PostgresDialect::isWriteConflict(const DatabaseError& error) const {
+    return error.sqlState() == QLatin1String("40001") || error.sqlState() == QLatin1String("40P01");
+}
+
+QString PostgresDialect::insertedKeyQuery(const QString& keyColumn) const {
+    return QStringLiteral("Select lastval() AS \"Max(%1)\"").arg(keyColumn);
 }

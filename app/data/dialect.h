@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
+
+class DatabaseError;
 
 // Statements are written in the desktop-database dialect (#...# date literals, date subtraction in
 // days, -1 for true, like on any column). A dialect rewrites a statement for the engine just before
@@ -11,8 +14,18 @@ public:
     virtual ~SqlDialect() = default;
     virtual QString translate(const QString& sql) const = 0;
 
+    // Statements run once on every new connection.
+    virtual QStringList sessionStatements() const { return {}; }
     // The statement that begins a write transaction; empty when the driver's own begin is right.
     virtual QString beginWriteStatement() const { return {}; }
+    // The first statement of a transaction begun by the driver; empty when none is needed.
+    virtual QString transactionStatement() const { return {}; }
+    // True when the error says that another connection's writes got in the way, so that the whole
+    // transaction may succeed when run again.
+    virtual bool isWriteConflict(const DatabaseError& error) const {
+        Q_UNUSED(error);
+        return false;
+    }
     // The query that reads the auto number this connection has just inserted, with the result
     // column named as "Select Max(<keyColumn>) ..." names it; empty when the engine has none.
     virtual QString insertedKeyQuery(const QString& keyColumn) const {
@@ -34,10 +47,28 @@ public:
 class SqliteDialect : public SqlDialect {
 public:
     QString translate(const QString& sql) const override;
+    // Every committed posting must survive a crash or power loss.
+    QStringList sessionStatements() const override { return {QStringLiteral("PRAGMA synchronous = FULL")}; }
     // Takes the write lock at once, so that a posting never reads a snapshot another writer outdates.
     QString beginWriteStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString insertedKeyQuery(const QString& keyColumn) const override;
     bool embedded() const override { return true; }
+};
+
+// PostgreSQL through psqlODBC: #d# becomes TIMESTAMP 'yyyy-MM-dd HH:mm:ss'; "#d# - column" becomes the
+// interval in days with its fraction; like against a date, a number or -1/0 becomes a comparison, and a
+// pattern against a date or number column matches the value's stored text; aliases keep their letter
+// case; "--" never starts a comment. Write transactions are serializable, so that two counters cannot
+// both pass a look-up and insert, nor both rewrite a row from the same old values.
+class PostgresDialect : public SqlDialect {
+public:
+    QString translate(const QString& sql) const override;
+    QString transactionStatement() const override {
+        return QStringLiteral("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE");
+    }
+    QString insertedKeyQuery(const QString& keyColumn) const override;
+    // A serialization failure (40001) or a deadlock (40P01).
+    bool isWriteConflict(const DatabaseError& error) const override;
 };
 
 // An engine that speaks the desktop dialect itself; only "--" is kept from starting a comment.

@@ -1,6 +1,7 @@
 #include "data/dmwater.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringEncoder>
 
 #include "appstate.h"
@@ -16,8 +17,18 @@
 #include "data/sqltext.h"
 
 namespace {
+
 TDMWater* currentDataModule = nullptr;
+
+// "ROLLBACK TO [SAVEPOINT] name" undoes a failed statement and lets its transaction go on.
+bool IsRollbackToSavepoint(const QString& sql) {
+    static const QRegularExpression rollbackTo(
+        QStringLiteral(R"(^\s*rollback\s+(?:transaction\s+|work\s+)?to\s)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return rollbackTo.match(sql).hasMatch();
 }
+
+}  // namespace
 
 TDMWater& DataModule() {
     Q_ASSERT(currentDataModule);
@@ -58,10 +69,8 @@ void TDMWater::connectIfNeeded() {
     dialect_ = SqlDialect::forEngine(QString::fromUtf8(reinterpret_cast<const char*>(dbms)));
     command_ = std::make_unique<odbc::Statement>(*connection);
     connection_ = std::move(connection);
-    if (dynamic_cast<SqliteDialect*>(dialect_.get())) {
-        // Every committed posting must survive a crash or power loss.
-        command_->execute(QByteArrayLiteral("PRAGMA synchronous = FULL"));
-    }
+    for (const QString& statement : dialect_->sessionStatements())
+        command_->execute(statement.toUtf8());
 }
 
 void TDMWater::writeTrace(const QString& sql) const {
@@ -92,20 +101,29 @@ QString TDMWater::engineStatement(const QString& sql) const {
     return dialect_->translate(sql);
 }
 
-void TDMWater::execute(const QString& sql, DataSet* dataSet) {
+qint64 TDMWater::execute(const QString& sql, DataSet* dataSet) {
     connectIfNeeded();
     if (logging_)
         statementLog_ << sql;
     const QString statement = engineStatement(sql);
     insertedTable_.clear();
-    const bool hasRows = command_->execute(statement.toUtf8());
-    insertedTable_ = InsertTarget(sql);
-    if (dataSet) {
-        if (hasRows)
-            command_->readAll(*dataSet);
-        else
-            dataSet->assign({}, {});
+    try {
+        const bool hasRows = command_->execute(statement.toUtf8());
+        insertedTable_ = InsertTarget(sql);
+        if (dataSet) {
+            if (hasRows)
+                command_->readAll(*dataSet);
+            else
+                dataSet->assign({}, {});
+        }
+    } catch (const DatabaseError&) {
+        if (inTransaction_)
+            transactionFailed_ = true;
+        throw;
     }
+    if (transactionFailed_ && IsRollbackToSavepoint(sql))
+        transactionFailed_ = false;
+    return command_->rowsAffected();
 }
 
 void TDMWater::OpenQuery(DataSet& dataSet, const QString& sql) {
@@ -113,9 +131,9 @@ void TDMWater::OpenQuery(DataSet& dataSet, const QString& sql) {
     execute(sql, &dataSet);
 }
 
-void TDMWater::ExecSql(const QString& sql, DataSet* dataSet) {
+qint64 TDMWater::ExecSql(const QString& sql, DataSet* dataSet) {
     writeTrace(sql);
-    execute(sql, dataSet);
+    return execute(sql, dataSet);
 }
 
 QVariant TDMWater::OpenFigure(const QString& sql) {
@@ -151,12 +169,27 @@ QString TDMWater::EmbeddedDatabaseFile() {
 void TDMWater::BeginTrans() {
     connectIfNeeded();
     insertedTable_.clear();
+    transactionFailed_ = false;
     const QString begin = dialect_->beginWriteStatement();
-    if (begin.isEmpty())
+    if (begin.isEmpty()) {
         connection_->setAutoCommit(false);
-    else
-        command_->execute(begin.toUtf8());
+        inTransaction_ = true;
+        const QString first = dialect_->transactionStatement();
+        try {
+            if (!first.isEmpty())
+                command_->execute(first.toUtf8());
+        } catch (const DatabaseError&) {
+            RollbackTrans();
+            throw;
+        }
+        return;
+    }
+    command_->execute(begin.toUtf8());
     inTransaction_ = true;
+}
+
+bool TDMWater::IsWriteConflict(const DatabaseError& error) const {
+    return dialect_ && dialect_->isWriteConflict(error);
 }
 
 void TDMWater::endTransaction(bool commit) {
@@ -172,6 +205,8 @@ void TDMWater::endTransaction(bool commit) {
 void TDMWater::CommitTrans() {
     if (!inTransaction_)
         return;
+    if (transactionFailed_)
+        throw DatabaseError(QStringLiteral("事务中有语句失败，没有提交。"));
     // A commit that fails leaves the transaction open for the caller's rollback.
     endTransaction(true);
     inTransaction_ = false;
@@ -181,6 +216,7 @@ void TDMWater::RollbackTrans() {
     if (!inTransaction_ || !connection_)
         return;
     inTransaction_ = false;
+    transactionFailed_ = false;
     endTransaction(false);
 }
 

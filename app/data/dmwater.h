@@ -12,6 +12,7 @@ class Connection;
 class Statement;
 }  // namespace odbc
 class SqlDialect;
+class DatabaseError;
 
 // The program's single door to the database: one ODBC connection to the data source WaterDB,
 // opened by the first statement and kept until exit. Every statement of every window runs through
@@ -28,18 +29,24 @@ public:
 
     // Runs a SELECT; the data set then holds exactly its rows.
     void OpenQuery(DataSet& dataSet, const QString& sql);
-    // Runs any statement; a data set, when given, receives the rows.
-    void ExecSql(const QString& sql, DataSet* dataSet = nullptr);
+    // Runs any statement; a data set, when given, receives the rows. Returns the rows an insert,
+    // update or delete changed.
+    qint64 ExecSql(const QString& sql, DataSet* dataSet = nullptr);
     // The one figure a query reads (a sum, a count): its first cell, of the column's kind. A sum
     // over no rows is null in SQL; the figure is then 0.
     QVariant OpenFigure(const QString& sql);
 
-    // Transactions on the one connection; there is no nesting. A transaction takes the write lock
-    // when it begins, waiting up to the connection's busy timeout for another writer to let go.
+    // Transactions on the one connection; there is no nesting. On the embedded engine a transaction
+    // takes the write lock when it begins, waiting up to the connection's busy timeout for another
+    // writer to let go; on the server it is serializable. A transaction in which a statement failed is
+    // never committed: CommitTrans throws, and the caller rolls back.
     void BeginTrans();
     void CommitTrans();
     void RollbackTrans();
     bool InTransaction() const { return inTransaction_; }
+    // True when the error says another connection's writes got in the way: the whole transaction may
+    // be run again.
+    bool IsWriteConflict(const DatabaseError& error) const;
 
     // Account operations; they write no trace. 0 ok, 1 no such user, 2 wrong password.
     int CheckLogon(const QString& userName, const QString& password);
@@ -61,7 +68,7 @@ public:
 private:
     void connectIfNeeded();
     void writeTrace(const QString& sql) const;
-    void execute(const QString& sql, DataSet* dataSet);
+    qint64 execute(const QString& sql, DataSet* dataSet);
     QString engineStatement(const QString& sql) const;
     void endTransaction(bool commit);
     int findAccount(const QString& userName);
@@ -73,6 +80,9 @@ private:
     std::unique_ptr<SqlDialect> dialect_;
     DataSet accountRows_;
     bool inTransaction_ = false;
+    // A statement of the open transaction failed. Some drivers would still answer a commit with
+    // success, having committed nothing or only the statements around the failed one.
+    bool transactionFailed_ = false;
     // The table the previous statement inserted into; empty after any other statement.
     QString insertedTable_;
     bool logging_ = false;

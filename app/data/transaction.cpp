@@ -1,5 +1,8 @@
 #include "data/transaction.h"
 
+#include <QRandomGenerator>
+#include <QThread>
+
 #include "data/databaseerror.h"
 #include "data/dmwater.h"
 
@@ -13,16 +16,33 @@ void rollBackQuietly(TDMWater& dm) {
     }
 }
 
+// Two counters that collided once would collide again if both retried at the same moment.
+void waitBeforeRetry(int attempt) {
+    QThread::msleep(QRandomGenerator::global()->bounded(5u, 20u) * (1u << attempt));
+}
+
 }  // namespace
 
 void RunInTransaction(TDMWater& dm, const std::function<void()>& statements) {
-    dm.BeginTrans();
-    try {
-        statements();
-        dm.CommitTrans();
-    } catch (...) {
-        rollBackQuietly(dm);
-        throw;
+    for (int attempt = 0;; ++attempt) {
+        try {
+            dm.BeginTrans();
+            statements();
+            dm.CommitTrans();
+            return;
+        } catch (const DatabaseError& e) {
+            rollBackQuietly(dm);
+            if (!dm.IsWriteConflict(e))
+                throw;
+            if (attempt == MaxConflictRetries)
+                throw DatabaseError(
+                    QStringLiteral("另一个收银台正在修改同一数据，没有保存，请稍后再试。\n") + e.text(),
+                    e.sqlState());
+            waitBeforeRetry(attempt);
+        } catch (...) {
+            rollBackQuietly(dm);
+            throw;
+        }
     }
 }
 

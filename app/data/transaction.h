@@ -5,8 +5,13 @@
 class TDMWater;
 
 // Runs the statements in one transaction of the data module: commits when they all ran, otherwise rolls
-// back and lets the error through, so that the caller can say why nothing was saved.
+// back and lets the error through, so that the caller can say why nothing was saved. When another
+// counter's writes got in the way, the whole transaction runs again, up to MaxConflictRetries times;
+// after that the error says so, with the database's reason. The statements may therefore run more than
+// once: they must change nothing outside the database.
 void RunInTransaction(TDMWater& dm, const std::function<void()>& statements);
+
+constexpr int MaxConflictRetries = 3;
 
 // Runs the statements under a savepoint of the open transaction. True when they all ran; false when the
 // database refused one, after undoing just these statements: the transaction goes on, on every engine

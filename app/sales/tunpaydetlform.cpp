@@ -173,6 +173,15 @@ void TUnPayDetlForm::settle(SettleMethod method, const QString& question) {
     try {
         BusyScope busy(DBGridEh1);
         settlement_ = SettleOrders(SettleList, method, Now());
+    } catch (const OrderSettledElsewhere& e) {
+        ShowInfo(QStringLiteral("付款失败，所选订单均未结算：") + e.text() +
+                 QStringLiteral("列表已重新读取。"));
+        try {
+            loadOrders();
+        } catch (const DatabaseError& reload) {
+            ShowError(reload.text());
+        }
+        return;
     } catch (const DatabaseError& e) {
         ShowInfo(QStringLiteral("付款失败，所选订单均未结算：") + e.text());
         return;

@@ -1,5 +1,7 @@
 // korvane-initdb [application directory]: creates data/water.db with the shop's tables and the
 // default accounts, and the odbc.ini/odbcinst.ini that name it as the data source WaterDB.
+// korvane-initdb --server "<libpq connection string>" [application directory]: creates the tables and
+// the default accounts on an empty PostgreSQL database instead, and names it as WaterDB.
 // korvane-initdb --restore FILE [application directory]: puts a backup copy in place of data/water.db.
 #include <QCoreApplication>
 #include <QDir>
@@ -12,15 +14,18 @@
 #include "config/appdir.h"
 #include "data/backup/restore.h"
 #include "data/databasesetup.h"
+#include "data/serversetup.h"
 #include "startup/datafolder.h"
 
 namespace {
 
 const char* const Usage =
     "usage: korvane-initdb [application directory]\n"
+    "       korvane-initdb --server \"<libpq connection string>\" [application directory]\n"
     "       korvane-initdb --restore FILE [application directory]\n";
 
-int createDatabase(const QDir& appDir, QTextStream& out, QTextStream& err) {
+// An empty server string creates the embedded database.
+int createDatabase(const QDir& appDir, const QString& server, QTextStream& out, QTextStream& err) {
     QString error;
     // An installed program's folder gets its INI files with the database, as at a first start.
     const datafolder::Outcome folder =
@@ -33,15 +38,24 @@ int createDatabase(const QDir& appDir, QTextStream& out, QTextStream& err) {
         err << "korvane-initdb: " << appDir.path() << " does not exist\n";
         return 1;
     }
-    const QString databasePath = appDir.absoluteFilePath(QStringLiteral("data/water.db"));
-    if (folder != datafolder::Outcome::Created &&
-        (!databasesetup::CreateDatabase(databasePath, &error) ||
-         !databasesetup::WriteOdbcFiles(appDir.absolutePath(), databasePath, &error))) {
-        err << "korvane-initdb: " << error << "\n";
-        return 1;
+    if (!server.isEmpty()) {
+        if (!databasesetup::CreateServerDatabase(server, &error) ||
+            !databasesetup::WriteServerOdbcFiles(appDir.absolutePath(), server, &error)) {
+            err << "korvane-initdb: " << error << "\n";
+            return 1;
+        }
+        out << "Created the tables on the server " << server << "\n";
+    } else {
+        const QString databasePath = appDir.absoluteFilePath(QStringLiteral("data/water.db"));
+        if (folder != datafolder::Outcome::Created &&
+            (!databasesetup::CreateDatabase(databasePath, &error) ||
+             !databasesetup::WriteOdbcFiles(appDir.absolutePath(), databasePath, &error))) {
+            err << "korvane-initdb: " << error << "\n";
+            return 1;
+        }
+        out << "Created the database " << databasePath << "\n";
     }
-    out << "Created the database " << databasePath << "\n"
-        << "Data source WaterDB is defined in " << appDir.absoluteFilePath(QStringLiteral("odbc.ini"))
+    out << "Data source WaterDB is defined in " << appDir.absoluteFilePath(QStringLiteral("odbc.ini"))
         << "\n";
     int count = 0;
     const databasesetup::Account* accounts = databasesetup::DefaultAccounts(&count);
@@ -82,7 +96,16 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout), err(stderr);
     QStringList args = app.arguments().mid(1);
-    const bool restore = !args.isEmpty() && args.first() == QLatin1String("--restore");
+    QString server;
+    if (!args.isEmpty() && args.first() == QLatin1String("--server")) {
+        if (args.size() < 2 || args[1].trimmed().isEmpty()) {
+            err << Usage;
+            return 2;
+        }
+        server = args[1];
+        args = args.mid(2);
+    }
+    const bool restore = server.isEmpty() && !args.isEmpty() && args.first() == QLatin1String("--restore");
     if (restore)
         args.removeFirst();
     const int maximum = restore ? 2 : 1;
@@ -95,5 +118,5 @@ int main(int argc, char* argv[]) {
     }
     const int folderArgument = restore ? 1 : 0;
     const QDir appDir(args.size() > folderArgument ? args[folderArgument] : ApplicationDirectory());
-    return restore ? restoreDatabase(args[0], appDir, out, err) : createDatabase(appDir, out, err);
+    return restore ? restoreDatabase(args[0], appDir, out, err) : createDatabase(appDir, server, out, err);
 }

@@ -114,6 +114,15 @@ DrillOrder OrderAt(qlonglong n) {
     return order;
 }
 
+bool PostChange(qlonglong orderId, qlonglong step) {
+    OrderEntry e = OrderAt(orderId - 1).entry;
+    e.Quantity = double(1 + step % 5);
+    e.TotalPrice = e.OnePrice.times(e.Quantity);
+    e.OweBuckets = double(step % 3);
+    e.SettleStatus = step % 2 ? QStringLiteral("1") : QStringLiteral("2");
+    return PostOrderChange(e, orderId);
+}
+
 bool Post(const DrillOrder& order) {
     if (order.kind == DrillOrder::Kind::Quick)
         return PostQuickOrder(order.entry, order.custType);

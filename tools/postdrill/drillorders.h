@@ -23,4 +23,8 @@ DrillOrder OrderAt(qlonglong n);
 // Posts it; false when the posting was rolled back.
 bool Post(const DrillOrder& order);
 
+// The drill's step-th change of the stored order orderId, posted as the drill's order orderId - 1:
+// another quantity, other owed buckets, paid or unpaid by turns. False when it was rolled back.
+bool PostChange(qlonglong orderId, qlonglong step);
+
 }  // namespace drill

@@ -1,7 +1,13 @@
-// korvane-postdrill [--until N]: posts the drill's orders, one transaction each, into the data
-// source WaterDB of the application directory (KORVANE_HOME), going on from the orders that stand.
-// Prints "ready" once it posts; with --until it stops when N orders stand and prints how many it
-// posted. A test kills it at random moments and checks that every posting is whole or absent.
+// korvane-postdrill [--until N | --orders N]: posts the drill's orders, one transaction each, into the
+// data source WaterDB of the application directory (KORVANE_HOME). Prints "ready" once it posts.
+//   --until N   goes on from the orders that stand and stops when N orders stand; a test kills it at
+//               random moments and checks that every posting is whole or absent.
+//   --orders N  posts the drill's first N orders, whatever other counters post meanwhile. A posting
+//               refused because another counter changed the same data is posted again, as the operator
+//               would save again; the refusals are counted.
+//   --change ID N  changes the stored order ID N times (it must be the drill's order ID), as another
+//               counter may change it at the same moment; refusals are posted again and counted.
+// At the end it prints "posted <count> refused <count>".
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -10,11 +16,16 @@
 #include "data/databaseerror.h"
 #include "data/dmwater.h"
 #include "drillorders.h"
+#include "sales/posting/postingsupport.h"
 
 namespace {
 
 qlonglong StandingOrders(TDMWater& dm) {
     return dm.OpenFigure(QStringLiteral("Select Count(*) AS N from Orders")).toLongLong();
+}
+
+bool ConflictRefused() {
+    return posting::LastFailure().startsWith(QStringLiteral("另一个收银台"));
 }
 
 }  // namespace
@@ -23,11 +34,16 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout), err(stderr);
     const QStringList args = app.arguments();
-    qlonglong until = -1;
+    qlonglong until = -1, orders = -1, changed = -1;
     if (args.size() == 3 && args[1] == QLatin1String("--until")) {
         until = args[2].toLongLong();
+    } else if (args.size() == 3 && args[1] == QLatin1String("--orders")) {
+        orders = args[2].toLongLong();
+    } else if (args.size() == 4 && args[1] == QLatin1String("--change")) {
+        changed = args[2].toLongLong();
+        orders = args[3].toLongLong();
     } else if (args.size() != 1) {
-        err << "usage: korvane-postdrill [--until N]\n";
+        err << "usage: korvane-postdrill [--until N | --orders N | --change ID N]\n";
         return 2;
     }
     TDMWater dm;
@@ -35,18 +51,22 @@ int main(int argc, char* argv[]) {
     App().CurUserName = QStringLiteral("drill");
     // Quick orders are dated now: a fixed clock makes every run post the same rows.
     SetClock(QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
-    qlonglong posted = 0;
+    qlonglong posted = 0, refused = 0;
     try {
         if (dm.OpenFigure(QStringLiteral("Select Count(*) AS N from CustInfo")).toLongLong() == 0)
             drill::SeedShop();
         out << "ready" << Qt::endl;
-        for (;;) {
-            const qlonglong standing = StandingOrders(dm);
-            if (until >= 0 && standing >= until)
+        for (qlonglong n = 0;; ++n) {
+            const qlonglong step = orders >= 0 ? n : StandingOrders(dm);
+            if ((orders >= 0 && step >= orders) || (until >= 0 && step >= until))
                 break;
-            if (!drill::Post(drill::OrderAt(standing))) {
-                err << "korvane-postdrill: the posting of order " << standing + 1 << " was rolled back\n";
-                return 1;
+            while (changed > 0 ? !drill::PostChange(changed, step) : !drill::Post(drill::OrderAt(step))) {
+                if (orders < 0 || !ConflictRefused()) {
+                    err << "korvane-postdrill: the posting of order " << step + 1
+                        << " was rolled back: " << posting::LastFailure() << "\n";
+                    return 1;
+                }
+                ++refused;
             }
             ++posted;
         }
@@ -54,6 +74,6 @@ int main(int argc, char* argv[]) {
         err << "korvane-postdrill: " << e.text() << "\n";
         return 1;
     }
-    out << "posted " << posted << Qt::endl;
+    out << "posted " << posted << " refused " << refused << Qt::endl;
     return 0;
 }

@@ -15,7 +15,7 @@ Handle::~Handle() {
         SQLFreeHandle(type_, handle_);
 }
 
-QString diagnostics(const Handle& handle) {
+QString diagnostics(const Handle& handle, QString* firstState) {
     QString text;
     SQLCHAR state[6];
     SQLCHAR message[2048];
@@ -26,6 +26,8 @@ QString diagnostics(const Handle& handle) {
                                             sizeof message, &length);
         if (!SQL_SUCCEEDED(ret))
             break;
+        if (record == 1 && firstState)
+            *firstState = QString::fromLatin1(reinterpret_cast<const char*>(state), 5);
         if (!text.isEmpty())
             text += QLatin1Char('\n');
         text += QString::fromUtf8(reinterpret_cast<const char*>(message));
@@ -36,10 +38,11 @@ QString diagnostics(const Handle& handle) {
 void check(SQLRETURN ret, const Handle& handle, const char* what) {
     if (SQL_SUCCEEDED(ret) || ret == SQL_NO_DATA)
         return;
-    QString text = diagnostics(handle);
+    QString state;
+    QString text = diagnostics(handle, &state);
     if (text.isEmpty())
         text = QStringLiteral("ODBC %1 failed").arg(QLatin1String(what));
-    throw DatabaseError(text);
+    throw DatabaseError(text, state);
 }
 
 Environment::Environment() : env_(SQL_HANDLE_ENV, SQL_NULL_HANDLE) {

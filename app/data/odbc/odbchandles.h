@@ -27,7 +27,8 @@ private:
 
 // Throws DatabaseError carrying the handle's diagnostics when ret is not a success code.
 void check(SQLRETURN ret, const Handle& handle, const char* what);
-QString diagnostics(const Handle& handle);
+// The driver's diagnostic texts, one a line; firstState, when given, receives the first one's SQLSTATE.
+QString diagnostics(const Handle& handle, QString* firstState = nullptr);
 
 class Environment {
 public:

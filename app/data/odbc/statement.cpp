@@ -82,8 +82,15 @@ bool Statement::execute(const QByteArray& sql) {
     SQLFreeStmt(stmt_.get(), SQL_CLOSE);
     SQLFreeStmt(stmt_.get(), SQL_UNBIND);
     sql_ = sql;
-    check(SQLExecDirect(stmt_.get(), reinterpret_cast<SQLCHAR*>(sql_.data()), SQL_NTS), stmt_,
-          "SQLExecDirect");
+    rowsAffected_ = 0;
+    const SQLRETURN ret = SQLExecDirect(stmt_.get(), reinterpret_cast<SQLCHAR*>(sql_.data()), SQL_NTS);
+    check(ret, stmt_, "SQLExecDirect");
+    // An update or delete that touches no row answers SQL_NO_DATA on some drivers.
+    if (ret != SQL_NO_DATA) {
+        SQLLEN rows = 0;
+        if (SQL_SUCCEEDED(SQLRowCount(stmt_.get(), &rows)) && rows > 0)
+            rowsAffected_ = rows;
+    }
     SQLSMALLINT count = 0;
     check(SQLNumResultCols(stmt_.get(), &count), stmt_, "SQLNumResultCols");
     return count > 0;
@@ -104,7 +111,7 @@ QVector<Field> Statement::describe(std::vector<ColumnInfo>& columns) {
         Field& field = fields[i];
         field.name = QString::fromUtf8(reinterpret_cast<const char*>(name));
         int catalogueSize = 0;
-        if (!schema::KindOfColumn(field.name, &field.kind, &catalogueSize))
+        if (!schema::KindOfColumn(field.name, &field.kind, &catalogueSize, &field.name))
             field.kind = kindOfSqlType(type);
         field.size = catalogueSize > 0 ? catalogueSize : int(qMin<SQLULEN>(size, 65535));
         ColumnInfo& column = columns[i];

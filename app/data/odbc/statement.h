@@ -16,6 +16,8 @@ public:
     explicit Statement(const Connection& connection);
     // Runs the statement; true when it produced a result set.
     bool execute(const QByteArray& sql);
+    // The rows the last insert, update or delete changed.
+    qint64 rowsAffected() const { return rowsAffected_; }
     void readAll(DataSet& dataSet);
 
 private:
@@ -29,6 +31,7 @@ private:
     QByteArray sql_;
     std::vector<char> buffer_;
     std::vector<SQLLEN> indicators_;
+    qint64 rowsAffected_ = 0;
 };
 
 }  // namespace odbc

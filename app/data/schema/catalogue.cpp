@@ -133,6 +133,16 @@ const Table* FindTable(const QString& name) {
     return nullptr;
 }
 
+QStringList IndexStatements() {
+    // A customer's orders are listed newest first: the index hands them over in that order.
+    return {QStringLiteral("CREATE INDEX Orders_CustID_OrderDate ON Orders (CustID, OrderDate)"),
+            QStringLiteral("CREATE INDEX Orders_OrderDate ON Orders (OrderDate)"),
+            QStringLiteral("CREATE INDEX CallInfo_CallDate ON CallInfo (CallDate)"),
+            QStringLiteral("CREATE INDEX CustInfo_ContactTel ON CustInfo (ContactTel)"),
+            QStringLiteral("CREATE INDEX CostInfo_CostDate ON CostInfo (CostDate)"),
+            QStringLiteral("CREATE INDEX LogInfo_InfoDate ON LogInfo (InfoDate)")};
+}
+
 namespace {
 
 // The catalogue column a result column stands for, or null.
@@ -165,7 +175,7 @@ const Column* findColumn(const QString& columnName) {
 
 }  // namespace
 
-bool KindOfColumn(const QString& columnName, FieldKind* kind, int* size) {
+bool KindOfColumn(const QString& columnName, FieldKind* kind, int* size, QString* canonicalName) {
     // Statements name the same few dozen result columns again and again: each name is worked out once
     // per thread, a name the catalogue does not know included.
     thread_local QHash<QString, const Column*> known;
@@ -177,6 +187,8 @@ bool KindOfColumn(const QString& columnName, FieldKind* kind, int* size) {
         return false;
     *kind = column->kind;
     *size = column->size;
+    if (canonicalName && columnName.compare(QLatin1String(column->name), Qt::CaseInsensitive) == 0)
+        *canonicalName = QString::fromLatin1(column->name);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "data/dataset.h"
@@ -25,9 +26,13 @@ struct Table {
 
 const std::vector<Table>& Tables();
 const Table* FindTable(const QString& name);
+// The indexes, in SQL that both engines take.
+QStringList IndexStatements();
 
 // The kind and size of a result column, looked up by its name; also understands Sum(x), Max(x)
-// and Min(x) of a known column. False when the name is unknown.
-bool KindOfColumn(const QString& columnName, FieldKind* kind, int* size);
+// and Min(x) of a known column. False when the name is unknown. canonicalName, when given, receives the
+// column's name as the catalogue spells it when the result column is that column itself (an engine may
+// return names in lower case); otherwise it is left alone.
+bool KindOfColumn(const QString& columnName, FieldKind* kind, int* size, QString* canonicalName = nullptr);
 
 }  // namespace schema

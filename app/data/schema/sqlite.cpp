@@ -98,14 +98,7 @@ QStringList SqliteCreateStatements() {
                           .arg(QLatin1String(table.name), parts.join(QLatin1String(", ")));
         statements << moneyRounding(table);
     }
-    // A customer's orders are listed newest first: the index hands them over in that order.
-    statements << QStringLiteral("CREATE INDEX Orders_CustID_OrderDate ON Orders (CustID, OrderDate)")
-               << QStringLiteral("CREATE INDEX Orders_OrderDate ON Orders (OrderDate)")
-               << QStringLiteral("CREATE INDEX CallInfo_CallDate ON CallInfo (CallDate)")
-               << QStringLiteral("CREATE INDEX CustInfo_ContactTel ON CustInfo (ContactTel)")
-               << QStringLiteral("CREATE INDEX CostInfo_CostDate ON CostInfo (CostDate)")
-               << QStringLiteral("CREATE INDEX LogInfo_InfoDate ON LogInfo (InfoDate)");
-    return statements;
+    return statements + IndexStatements();
 }
 
 }  // namespace schema

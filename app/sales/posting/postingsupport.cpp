@@ -30,7 +30,11 @@ void ShowDeferredNotices() {
 bool RunStatements(const std::function<void()>& statements) {
     lastFailure.clear();
     try {
-        RunInTransaction(DataModule(), statements);
+        RunInTransaction(DataModule(), [&] {
+            // A transaction run again after a conflict defers its notices anew.
+            deferredNotices.clear();
+            statements();
+        });
         return true;
     } catch (const DatabaseError& e) {
         lastFailure = e.text();

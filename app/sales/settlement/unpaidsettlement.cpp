@@ -10,6 +10,7 @@
 namespace {
 
 const QString NoChargeMode = QStringLiteral("5");
+const QString UnpaidStatus = QStringLiteral("2");
 
 bool isCharged(const DataSet& orders, int row) {
     return orders.text(row, QStringLiteral("SettleMode")).trimmed() != NoChargeMode;
@@ -41,9 +42,13 @@ QString customerUpdate(const DataSet& orders, int row, SettleMethod method) {
 
 void settleOne(TDMWater& dm, const DataSet& orders, int row, SettleMethod method, const QString& now) {
     const Money total = orders.money(row, QStringLiteral("TotalPrice"));
-    dm.ExecSql(QStringLiteral("Update Orders Set SettleStatus = ") + QuotedStr(QStringLiteral("1")) +
-               QStringLiteral(", SettleDate = ") + now + QStringLiteral(" Where OrderID = ") +
-               QString::number(orders.integer(row, QStringLiteral("OrderID"))));
+    const qlonglong orderId = orders.integer(row, QStringLiteral("OrderID"));
+    const qint64 settled = dm.ExecSql(QStringLiteral("Update Orders Set SettleStatus = ") +
+                                      QuotedStr(QStringLiteral("1")) + QStringLiteral(", SettleDate = ") +
+                                      now + QStringLiteral(" Where OrderID = ") + QString::number(orderId) +
+                                      QStringLiteral(" and SettleStatus = ") + QuotedStr(UnpaidStatus));
+    if (settled != 1)
+        throw OrderSettledElsewhere(orderId);
     if (const QString sql = customerUpdate(orders, row, method); !sql.isEmpty())
         dm.ExecSql(sql);
     dm.ExecSql(QStringLiteral("Update CostInfo Set RealAmt = ") + ShortestDecimal(total) +
@@ -52,6 +57,9 @@ void settleOne(TDMWater& dm, const DataSet& orders, int row, SettleMethod method
 }
 
 }  // namespace
+
+OrderSettledElsewhere::OrderSettledElsewhere(qlonglong orderId)
+    : DatabaseError(QStringLiteral("单据 %1 已在另一个收银台结算。").arg(orderId)), orderId_(orderId) {}
 
 UnpaidSettlement SettlementFigures(const DataSet& orders, SettleMethod method) {
     UnpaidSettlement figures;

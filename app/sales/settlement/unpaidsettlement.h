@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include "data/databaseerror.h"
 #include "data/dataset.h"
 #include "data/money.h"
 
@@ -23,7 +24,19 @@ struct UnpaidSettlement {
 // quantities when paying with tickets.
 UnpaidSettlement SettlementFigures(const DataSet& orders, SettleMethod method);
 
+// An order of the list was settled on another counter after the list was read: settling it again would
+// lower the customer's figures twice.
+class OrderSettledElsewhere : public DatabaseError {
+public:
+    explicit OrderSettledElsewhere(qlonglong orderId);
+    qlonglong orderId() const { return orderId_; }
+
+private:
+    qlonglong orderId_;
+};
+
 // Marks every order settled at `now`, lowers its customer's unpaid amount (and ticket balance) and
-// records the money in its ledger row, all in one transaction. Throws DatabaseError after rolling back;
-// nothing is then changed.
+// records the money in its ledger row, all in one transaction. Only an order still stored as unpaid is
+// settled: when one is not, the whole settlement is rolled back and OrderSettledElsewhere names it.
+// Throws DatabaseError after rolling back; nothing is then changed.
 UnpaidSettlement SettleOrders(const DataSet& orders, SettleMethod method, const QDateTime& now);

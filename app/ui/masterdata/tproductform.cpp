@@ -108,7 +108,8 @@ void TProductForm::CopyRow(int row) {
     cmbProductType->setCurrentIndex(
         DictIndexOfCode(DictParam::OrderType, GridDataSet.text(row, QStringLiteral("ProductType"))));
     ceOrderPrice->setValue(GridDataSet.money(row, QStringLiteral("OrderPrice")).toDouble());
-    ceStore->setValue(int(GridDataSet.integer(row, QStringLiteral("QuantityInStore"))));
+    loadedStore_ = int(GridDataSet.integer(row, QStringLiteral("QuantityInStore")));
+    ceStore->setValue(loadedStore_);
     ceSellPrice->setValue(GridDataSet.money(row, QStringLiteral("RefSellPrice")).toDouble());
     EdtMemo->setText(GridDataSet.text(row, QStringLiteral("Memo")));
 }
@@ -164,13 +165,18 @@ bool TProductForm::writeProduct(const QString& name, const QString& code) {
             QLatin1Char(',') + QuotedTrim(EdtMemo->text()) + QLatin1Char(')'));
         return true;
     }
+    // The stock moves with every posting, also on other counters while this window is open: written
+    // back unchanged it would undo their movements. Only a figure the operator typed is written.
+    const QString store = ceStore->value() == loadedStore_
+                              ? QString()
+                              : QStringLiteral("QuantityInStore = ") +
+                                    QuotedStr(QString::number(ceStore->value())) + QStringLiteral(", ");
     DataModule().ExecSql(QStringLiteral("update ProductInfo set ") + QStringLiteral("OrderPrice = ") +
-                         QuotedMoneyText(ceOrderPrice) + QStringLiteral(", ") +
-                         QStringLiteral("QuantityInStore = ") + QuotedStr(QString::number(ceStore->value())) +
-                         QStringLiteral(", ") + QStringLiteral("RefSellPrice = ") +
-                         QuotedMoneyText(ceSellPrice) + QStringLiteral(",") + QStringLiteral("Memo = ") +
-                         QuotedTrim(EdtMemo->text()) + QStringLiteral("  where ProductName = ") +
-                         QuotedStr(name) + QStringLiteral(" and ProductType = ") + QuotedStr(code));
+                         QuotedMoneyText(ceOrderPrice) + QStringLiteral(", ") + store +
+                         QStringLiteral("RefSellPrice = ") + QuotedMoneyText(ceSellPrice) +
+                         QStringLiteral(",") + QStringLiteral("Memo = ") + QuotedTrim(EdtMemo->text()) +
+                         QStringLiteral("  where ProductName = ") + QuotedStr(name) +
+                         QStringLiteral(" and ProductType = ") + QuotedStr(code));
     return true;
 }
 

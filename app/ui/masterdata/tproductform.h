@@ -44,6 +44,9 @@ private:
     void loadProducts();
     QString productCode() const;
     bool writeProduct(const QString& name, const QString& code);
+
+    // The stock of the row shown, as it was read.
+    int loadedStore_ = 0;
 };
 
 // Opens the product window modally; it is freed when closed.

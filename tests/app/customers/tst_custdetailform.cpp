@@ -39,12 +39,20 @@ QString rowText(TestDatabase& db, const QString& custId) {
     return values.join('|');
 }
 
+// The customer's price lines in the order they were written.
 QString priceLines(TestDatabase& db, const QString& custId) {
-    return db.scalar(
-        "Select group_concat(ProductType || ':' || ProductName || ':' || Price || ':' || Memo, ';') as p "
-        "from "
-        "(Select * from CustProductInfo where CustID = '" +
-        custId + "' order by rowid)");
+    DataSet rows;
+    db.dm().OpenQuery(
+        rows,
+        "Select ProductType, ProductName, Price, Memo from CustProductInfo where CustID = '" + custId + "'");
+    QStringList lines;
+    for (int r = 0; r < rows.recordCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < rows.fieldCount(); ++c)
+            cells << DataSet::valueText(rows.value(r, c), rows.field(c).kind);
+        lines << cells.join(':');
+    }
+    return lines.join(';');
 }
 
 void addFullCustomer(TestDatabase& db) {
@@ -165,8 +173,12 @@ private slots:
             QString(
                 "Update CustInfo set CustName = '全字段',IsVIP = -1,ContactName = '联系人',ContactTel = "
                 "'1391',Region = '02',CustAddr = '长地址一二三',SettleMode = '4',CustType = '02',OtherTels = "
-                "'1392;1393',DeliverFreq = 7,LastDeliverDate = '2026-12-01 00:00:00',ShipPrice = "
-                "1.5,BucketAmt = 100,WashFreq = 30,LastWashDate = '2026-11-15 10:20:30',RegisterDate = "
+                "'1392;1393',DeliverFreq = 7,LastDeliverDate = Case when LastDeliverDate > '2026-12-01 "
+                "00:00:00' "
+                "then LastDeliverDate else '2026-12-01 00:00:00' end,ShipPrice = 1.5,BucketAmt = "
+                "100,WashFreq = "
+                "30,LastWashDate = Case when LastWashDate > '2026-11-15 10:20:30' then LastWashDate else "
+                "'2026-11-15 10:20:30' end,RegisterDate = "
                 "'2026-01-02 03:04:05',Memo = '备注' where CustID = 'F1'"));
         QCOMPARE(rowText(db, "F1"), before);
         QCOMPARE(priceLines(db, "F1"), QString("1:纯净水:12.5:"));
@@ -432,9 +444,7 @@ private slots:
     void aFailureInTheMiddleOfTheSaveChangesNothing() {
         TestDatabase db;
         AddCustomers(db);
-        db.dm().ExecSql(
-            "CREATE TRIGGER refuse BEFORE INSERT ON CustProductInfo WHEN NEW.ProductName = '饮水机' "
-            "BEGIN SELECT RAISE(ABORT, 'no dispensers'); END");
+        db.failOn("INSERT", "CustProductInfo", "no dispensers", "NEW.ProductName = '饮水机'");
         ScriptedMessagesGuard msgs;
         TabBeside beside;
         const QString before = rowText(db, "C001");
@@ -453,6 +463,30 @@ private slots:
         QCOMPARE(rowText(db, "C001"), before);
         QCOMPARE(priceLines(db, "C001"), QString("1:纯净水:12.5:;4:饮水机:300:押"));
         QVERIFY(!db.dm().InTransaction());
+    }
+
+    // A delivery posted on another counter while the record was open: saving the record keeps it.
+    void savingKeepsTheDatesAPostingMovedMeanwhile() {
+        TestDatabase db;
+        addFullCustomer(db);
+        AddCustomers(db);
+        ScriptedMessagesGuard msgs;
+        TCustDetailForm full, blank;
+        full.OpenForEdit("F1");
+        blank.OpenForEdit("C002");
+        for (const char* id : {"F1", "C002"})
+            db.dm().ExecSql(QString("Update CustInfo set LastDeliverDate = #2026/12/12#, LastWashDate = "
+                                    "#2026/12/12# where CustID = '%1'")
+                                .arg(id));
+        TypeText(full.EdtMemo, "改备注");
+        click(full, "BBtnSave");
+        click(blank, "BBtnSave");
+        QVERIFY(full.Saved() && blank.Saved());
+        for (const char* id : {"F1", "C002"})
+            QCOMPARE(db.row(QString("Select LastDeliverDate, LastWashDate from CustInfo where CustID = '%1'")
+                                .arg(id)),
+                     QString("2026-12-12 00:00:00/2026-12-12 00:00:00"));
+        QCOMPARE(db.scalar("Select Memo from CustInfo where CustID = 'F1'"), QString("改备注"));
     }
 
     void blankDatesStayBlankUntilSet() {
@@ -480,10 +514,8 @@ private slots:
         again.DTRegisterDate->setValue(QDateTime(QDate(2026, 3, 4), QTime(0, 0)));
         QTest::keyClick(again.DTRegisterDate, Qt::Key_Delete);
         click(again, "BBtnSave");
-        QCOMPARE(
-            db.scalar("Select LastDeliverDate || '/' || ifnull(RegisterDate, 'blank') from CustInfo where "
-                      "CustID = 'C002'"),
-            QString("2026-12-12 00:00:00/blank"));
+        QCOMPARE(db.row("Select LastDeliverDate, RegisterDate from CustInfo where CustID = 'C002'"),
+                 QString("2026-12-12 00:00:00/"));
     }
 
     void aCodeMissingFromItsDictionaryIsKept() {

@@ -263,11 +263,9 @@ private slots:
                              "ContactName) Values('N1','13500001111','O''Neil 家','02','河西路2号','老王')"});
         QCOMPARE(db.dm().statementLog().filter("Insert into CustProductInfo"),
                  QStringList{"Insert into CustProductInfo Values( 'N1','1','矿泉水',11.5,'')"});
-        QCOMPARE(
-            db.scalar(
-                "Select CustName || '|' || CustType || '|' || UnPayAmt from CustInfo where CustID = 'N1'"),
-            QString("O'Neil 家|02|0"));
-        QCOMPARE(db.scalar("Select ProductName || '|' || Price from CustProductInfo where CustID = 'N1'"),
+        QCOMPARE(db.row("Select CustName, CustType, UnPayAmt from CustInfo where CustID = 'N1'", "|"),
+                 QString("O'Neil 家|02|0"));
+        QCOMPARE(db.row("Select ProductName, Price from CustProductInfo where CustID = 'N1'", "|"),
                  QString("矿泉水|11.5"));
         QCOMPARE(tab.GridDataSet.recordCount(), 6);
         QCOMPARE(f.main.statusTexts.last(), QString("客户窗体：6条客户信息,其中1条有欠费情况"));
@@ -288,9 +286,7 @@ private slots:
         ScriptedMessagesGuard msgs;
         TabFixture f(db);
         TCustForm& tab = *f.tab;
-        db.dm().ExecSql(
-            "CREATE TRIGGER refuse BEFORE INSERT ON CustProductInfo BEGIN SELECT "
-            "RAISE(ABORT, 'price lines refused'); END");
+        db.failOn("INSERT", "CustProductInfo", "price lines refused");
         TypeText(tab.EdtCustID, "N1");
         TypeText(tab.EdtTel, "135");
         click(tab, "BBtnSave");

@@ -144,9 +144,7 @@ private slots:
 
     void aRowWhoseSecondInsertFailsStoresNothing() {
         TestDatabase db;
-        db.dm().ExecSql(
-            "CREATE TRIGGER refuse BEFORE INSERT ON CustProductInfo WHEN NEW.ProductName = '拒收' "
-            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        db.failOn("INSERT", "CustProductInfo", "refused", "NEW.ProductName = '拒收'");
         QTemporaryDir dir;
         const QString path = dir.filePath("refused.xlsx");
         SheetRow refused(15);
@@ -162,7 +160,7 @@ private slots:
         QCOMPARE(db.sortedColumn("Select CustID from CustProductInfo"), QStringList{"R02"});
 
         // A second run adds the refused row whole once the refusal is gone.
-        db.dm().ExecSql("DROP TRIGGER refuse");
+        db.failNoMore();
         ImportCustomerWorkbook(path, db.dm(), form, tab.refresh(), nullptr);
         QCOMPARE(form.Lines(), QStringList({"T:第2行增加成功", "F:第3行客户编号已经存在!"}));
         QCOMPARE(priceLines(db), QStringList({"R01|1|拒收|0|", "R02|1||0|"}));

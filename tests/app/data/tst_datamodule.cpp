@@ -11,6 +11,7 @@
 #include "testdatabase.h"
 
 #include <sqlite3.h>
+#include <QDir>
 
 class TestDataModule : public QObject {
     Q_OBJECT
@@ -28,6 +29,8 @@ private slots:
     }
 
     void engineKeepsNoMemoryStatistics() {
+        if (TestDatabase::onServer())
+            QSKIP("the embedded engine's own setting");
         TestDatabase db;
         QCOMPARE(db.count("UserInfo"), 2);
         // The driver holds an open connection, yet nothing was counted: every allocation went by without
@@ -101,10 +104,25 @@ private slots:
 
     void textComparesWithoutLetterCase() {
         TestDatabase db;
-        db.dm().ExecSql("Insert into CustInfo (CustID, CustName) Values ('ab1', 'Water Co')");
+        db.dm().ExecSql("Insert into CustInfo (CustID, CustName, Region) Values ('ab1', 'Water Co', 'n')");
+        db.dm().ExecSql("Insert into CustInfo (CustID, CustName, Region) Values ('Ab2', 'water co', 'N')");
+        db.dm().ExecSql("Insert into CustInfo (CustID, CustName, Region) Values ('AB3', 'Beer', 'S')");
         QCOMPARE(db.scalar("Select CustName from CustInfo where CustID = 'AB1'"), QString("Water Co"));
         QVERIFY_THROWS_EXCEPTION(DatabaseError,
                                  db.dm().ExecSql("Insert into CustInfo (CustID) Values ('AB1')"));
+        QCOMPARE(db.sortedColumn("Select CustID from CustInfo where CustName like 'WATER%'"),
+                 QStringList({"Ab2", "ab1"}));
+        DataSet rows;
+        db.dm().OpenQuery(rows, "Select CustID from CustInfo order by CustID desc");
+        QCOMPARE(rows.text(0, "CustID"), QString("AB3"));
+        QCOMPARE(rows.text(2, "CustID"), QString("ab1"));
+        db.dm().OpenQuery(rows, "Select Region, Count(*) AS N from CustInfo group by Region order by Region");
+        QCOMPARE(rows.recordCount(), 2);
+        QCOMPARE(rows.integer(0, "N"), 2);
+        db.dm().ExecSql("Insert into CustProductInfo (CustID, ProductName) Values ('AB1', 'x')");
+        QCOMPARE(db.scalar("Select CustInfo.CustName AS Name from CustInfo, CustProductInfo where "
+                           "CustInfo.CustID = CustProductInfo.CustID"),
+                 QString("Water Co"));
     }
 
     void autoNumbersAreNeverReused() {
@@ -117,11 +135,19 @@ private slots:
         QCOMPARE(db.scalar("Select Max(OrderID) from Orders"), QString("3"));
     }
 
+    // Longer than any size a driver describes a column with: a reader that sized its buffer from the
+    // description would cut them.
     void longAndChineseTextsRoundTrip() {
         TestDatabase db;
-        const QString memo = QString("送水").repeated(1500) + "'end";
-        db.dm().ExecSql("Insert into CustInfo (CustID, Memo) Values ('L', " + QuotedStr(memo) + ")");
+        const QString memo = QString("送水").repeated(5000) + "'end";
+        const QString name = QString("名").repeated(300);
+        db.dm().ExecSql("Insert into CustInfo (CustID, CustName, Memo) Values ('L', " + QuotedStr(name) +
+                        ", " + QuotedStr(memo) + ")");
         QCOMPARE(db.scalar("Select Memo from CustInfo where CustID = 'L'"), memo);
+        DataSet rows;
+        db.dm().OpenQuery(rows, "Select CustName, Memo from CustInfo");
+        QCOMPARE(rows.text(0, "CustName"), name);
+        QCOMPARE(rows.text(0, "Memo"), memo);
         QCOMPARE(db.scalar("Select CustID from CustInfo where Memo like '%送水%'"), QString("L"));
     }
 
@@ -131,7 +157,7 @@ private slots:
             db.dm().ExecSql("Select * from NoSuchTable");
             QFAIL("no error raised");
         } catch (const DatabaseError& e) {
-            QVERIFY2(e.text().contains("no such table: NoSuchTable"), qPrintable(e.text()));
+            QVERIFY2(e.text().contains("NoSuchTable", Qt::CaseInsensitive), qPrintable(e.text()));
         }
     }
 
@@ -169,6 +195,77 @@ private slots:
         QVERIFY(dm.InTransaction());
         dm.CommitTrans();
         QCOMPARE(db.sortedColumn("Select CustID from CustInfo"), QStringList({"A", "C"}));
+    }
+
+    // Some drivers would answer the commit with success, having committed nothing, or all but the failed
+    // statement.
+    void commitAfterAFailedStatementIsRefused() {
+        TestDatabase db;
+        db.dm().BeginTrans();
+        db.dm().ExecSql("Insert into CustInfo (CustID) Values ('R')");
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 db.dm().ExecSql("Insert into CustInfo (CustID) Values ('r')"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, db.dm().CommitTrans());
+        QVERIFY(db.dm().InTransaction());
+        db.dm().RollbackTrans();
+        QCOMPARE(db.count("CustInfo"), 0);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, RunInTransaction(db.dm(), [&] {
+                                     db.dm().ExecSql("Insert into CustInfo (CustID) Values ('R')");
+                                     try {
+                                         db.dm().ExecSql("Insert into Nowhere Values (1)");
+                                     } catch (const DatabaseError&) {
+                                         // swallowed by a careless caller
+                                     }
+                                 }));
+        QCOMPARE(db.count("CustInfo"), 0);
+        QVERIFY(!db.dm().InTransaction());
+    }
+
+    // Drivers answer an update that finds no row differently; the count is what a caller relies on.
+    void changedRowsAreCounted() {
+        TestDatabase db;
+        QCOMPARE(db.dm().ExecSql("Insert into CustInfo (CustID) Values ('A')"), 1);
+        db.dm().ExecSql("Insert into CustInfo (CustID) Values ('B')");
+        QCOMPARE(db.dm().ExecSql("Update CustInfo set TicketCount = 1"), 2);
+        QCOMPARE(db.dm().ExecSql("Update CustInfo set TicketCount = 1 where CustID = 'none'"), 0);
+        QCOMPARE(db.dm().ExecSql("Delete from CustInfo where CustID = 'a'"), 1);
+        QCOMPARE(db.dm().ExecSql("Delete from CustInfo where CustID = 'a'"), 0);
+    }
+
+    // Another counter changed the row the transaction read: the transaction runs again as a whole, and
+    // gives up with a message after three more tries.
+    void writeConflictsAreRetriedAsAWhole() {
+        if (!TestDatabase::onServer())
+            QSKIP(
+                "the embedded engine takes the write lock when a transaction begins: no conflict inside it");
+        TestDatabase db;
+        db.dm().ExecSql("Insert into CustInfo (CustID, UnPayAmt) Values ('A', 10)");
+        TDMWater other;
+        int attempts = 0;
+        RunInTransaction(db.dm(), [&] {
+            db.dm().OpenFigure("Select UnPayAmt from CustInfo where CustID = 'A'");
+            if (++attempts == 1)
+                other.ExecSql("Update CustInfo set UnPayAmt = UnPayAmt + 5 where CustID = 'A'");
+            db.dm().ExecSql("Update CustInfo set UnPayAmt = UnPayAmt + 1 where CustID = 'A'");
+        });
+        QCOMPARE(attempts, 2);
+        QCOMPARE(db.scalar("Select UnPayAmt from CustInfo"), QString("16"));
+        attempts = 0;
+        try {
+            RunInTransaction(db.dm(), [&] {
+                ++attempts;
+                db.dm().OpenFigure("Select UnPayAmt from CustInfo where CustID = 'A'");
+                other.ExecSql("Update CustInfo set UnPayAmt = UnPayAmt + 5 where CustID = 'A'");
+                db.dm().ExecSql("Update CustInfo set UnPayAmt = UnPayAmt + 1 where CustID = 'A'");
+            });
+            QFAIL("the conflict was not reported");
+        } catch (const DatabaseError& e) {
+            QVERIFY2(e.text().startsWith("另一个收银台正在修改同一数据"), qPrintable(e.text()));
+            QVERIFY2(e.text().contains("serialize"), qPrintable(e.text()));
+        }
+        QCOMPARE(attempts, 1 + MaxConflictRetries);
+        QCOMPARE(db.scalar("Select UnPayAmt from CustInfo"), QString("36"));
+        QVERIFY(!db.dm().InTransaction());
     }
 
     void dateBoundsHoldTheWholeDay() {
@@ -249,6 +346,26 @@ private slots:
                                      << "A C";
         QTest::newRow("minus before a negative value") << "UnPayAmt - -2.5 = 15"
                                                        << "A";
+        QTest::newRow("date and, no blank") << "RegisterDate >= #2005/10/15#and RegisterDate < #2005/10/16#"
+                                            << "A B";
+        QTest::newRow("date pattern") << "RegisterDate like '2005-10-15%'"
+                                      << "A B";
+        QTest::newRow("not a date pattern") << "LastDeliverDate not like '%10:00:00'"
+                                            << "A B";
+        QTest::newRow("money pattern") << "UnPayAmt like '7.2%'"
+                                       << "B";
+        QTest::newRow("zero money pattern") << "UnPayAmt like '0'"
+                                            << "C";
+        QTest::newRow("yes pattern") << "IsVIP like '-1'"
+                                     << "A C";
+        QTest::newRow("text pattern, other case") << "CustName  like '%Li%'"
+                                                  << "C";
+        QTest::newRow("qualified column") << "CustInfo.RegisterDate like #2005/10/16#"
+                                          << "C";
+        QTest::newRow("due tomorrow") << "(#2026/12/09# - LastDeliverDate) > 7.5"
+                                      << "A B";
+        QTest::newRow("as in a text") << "CustName <> 'x as y'"
+                                      << "A B C";
     }
     void translatedStatementsFindTheRightRows() {
         QFETCH(QString, condition);
@@ -263,7 +380,7 @@ private slots:
             QuotedStr(SqlDateTimeText(QDate(2026, 12, 1))) + ")");
         db.dm().ExecSql(
             "Insert into CustInfo (CustID, CustName, Region, IsVIP, RegisterDate, DeliverFreq) Values ('C', "
-            "'李四', '01', -1, #2005/10/16#, 10)");
+            "'李四 Li', '01', -1, #2005/10/16#, 10)");
         db.dm().ExecSql("Update CustInfo set LastDeliverDate = #2026/12/01# where CustID = 'A'");
         db.dm().ExecSql("Update CustInfo set LastDeliverDate = #2026/12/02 10:00# where CustID = 'C'");
         DataSet rows;
@@ -284,66 +401,51 @@ private slots:
         QCOMPARE(db.scalar("Select UnPayAmt from CustInfo where CustID = 'B'"), QString("10"));
     }
 
+    // The embedded engine stores what its checks let through; the server's types refuse the same
+    // non-numbers and impossible dates, and keep any date form they read as a date.
     void schemaTakesOnlyNumbersAndCanonicalDates_data() {
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("stored");  // empty: refused
-        QTest::newRow("money, quoted number") << "UnPayAmt"
-                                              << "'12.50'"
-                                              << "12.5";
-        QTest::newRow("number, blanks around") << "DeliverFreq"
-                                               << "' 5 '"
-                                               << "5";
-        QTest::newRow("yes/no, quoted") << "IsVIP"
-                                        << "'-1'"
-                                        << "-1";
-        QTest::newRow("money, plain") << "BucketAmt"
-                                      << "0.1"
-                                      << "0.1";
-        QTest::newRow("money, text") << "UnPayAmt"
-                                     << "'abc'"
-                                     << "";
-        QTest::newRow("money, empty") << "UnPayAmt"
-                                      << "''"
-                                      << "";
-        QTest::newRow("money, thousands separator") << "ShipPrice"
-                                                    << "'1,234.50'"
-                                                    << "";
-        QTest::newRow("count, text") << "TicketCount"
-                                     << "'x'"
-                                     << "";
-        QTest::newRow("yes/no, word") << "IsVIP"
-                                      << "'yes'"
-                                      << "";
-        QTest::newRow("date, canonical") << "RegisterDate"
-                                         << "'2026-12-12 09:30:00'"
-                                         << "2026-12-12 09:30:00";
-        QTest::newRow("date, literal") << "RegisterDate"
-                                       << "#2026/12/12#"
-                                       << "2026-12-12 00:00:00";
-        QTest::newRow("date, none") << "RegisterDate"
-                                    << "NULL"
-                                    << "";
-        QTest::newRow("date, bare") << "RegisterDate"
-                                    << "'2026-12-12'"
-                                    << "";
-        QTest::newRow("date, slashes") << "LastDeliverDate"
-                                       << "'2026/12/12 00:00:00'"
-                                       << "";
-        QTest::newRow("date, no padding") << "LastWashDate"
-                                          << "'2026-1-2 00:00:00'"
-                                          << "";
-        QTest::newRow("date, impossible day") << "RegisterDate"
-                                              << "'2026-02-30 00:00:00'"
-                                              << "";
-        QTest::newRow("date, fraction of a second") << "RegisterDate"
-                                                    << "'2026-12-12 09:30:00.500'"
-                                                    << "";
+        QTest::addColumn<QString>("stored");          // empty: refused
+        QTest::addColumn<QString>("storedOnServer");  // empty: refused
+        const char* same = nullptr;
+        const struct {
+            const char* name;
+            const char* column;
+            const char* value;
+            const char* stored;
+            const char* onServer;
+        } rows[] = {
+            {"money, quoted number", "UnPayAmt", "'12.50'", "12.5", same},
+            {"number, blanks around", "DeliverFreq", "' 5 '", "5", same},
+            {"yes/no, quoted", "IsVIP", "'-1'", "-1", same},
+            {"money, plain", "BucketAmt", "0.1", "0.1", same},
+            {"money, text", "UnPayAmt", "'abc'", "", same},
+            {"money, empty", "UnPayAmt", "''", "", same},
+            {"money, thousands separator", "ShipPrice", "'1,234.50'", "", same},
+            {"count, text", "TicketCount", "'x'", "", same},
+            {"yes/no, word", "IsVIP", "'yes'", "", same},
+            {"date, canonical", "RegisterDate", "'2026-12-12 09:30:00'", "2026-12-12 09:30:00", same},
+            {"date, literal", "RegisterDate", "#2026/12/12#", "2026-12-12 00:00:00", same},
+            {"date, none", "RegisterDate", "NULL", "", same},
+            {"date, bare", "RegisterDate", "'2026-12-12'", "", "2026-12-12 00:00:00"},
+            {"date, slashes", "LastDeliverDate", "'2026/12/12 00:00:00'", "", "2026-12-12 00:00:00"},
+            {"date, no padding", "LastWashDate", "'2026-1-2 00:00:00'", "", "2026-01-02 00:00:00"},
+            {"date, impossible day", "RegisterDate", "'2026-02-30 00:00:00'", "", same},
+            {"date, fraction of a second", "RegisterDate", "'2026-12-12 09:30:00.400'", "",
+             "2026-12-12 09:30:00"},
+        };
+        for (const auto& row : rows)
+            QTest::newRow(row.name) << row.column << row.value << row.stored
+                                    << (row.onServer ? row.onServer : row.stored);
     }
     void schemaTakesOnlyNumbersAndCanonicalDates() {
         QFETCH(QString, column);
         QFETCH(QString, value);
         QFETCH(QString, stored);
+        QFETCH(QString, storedOnServer);
+        if (TestDatabase::onServer())
+            stored = storedOnServer;
         TestDatabase db;
         const QString insert = "Insert into CustInfo (CustID, " + column + ") Values ('X', " + value + ")";
         const bool refused = stored.isEmpty() && value != "NULL";
@@ -352,7 +454,8 @@ private slots:
                 db.dm().ExecSql(insert);
                 QFAIL("the value was stored");
             } catch (const DatabaseError& e) {
-                QVERIFY2(e.text().contains("CHECK constraint failed"), qPrintable(e.text()));
+                if (!TestDatabase::onServer())
+                    QVERIFY2(e.text().contains("CHECK constraint failed"), qPrintable(e.text()));
             }
             QCOMPARE(db.count("CustInfo"), 0);
             // An update is refused the same way.
@@ -371,7 +474,8 @@ private slots:
             for (const schema::Column& column : table.columns) {
                 if (column.autoNumber || column.kind == FieldKind::Text || column.kind == FieldKind::LongText)
                     continue;
-                const QString bad = column.kind == FieldKind::Date ? "'2026-12-12'" : "'abc'";
+                const QString badDate = TestDatabase::onServer() ? "'2026-12-32'" : "'2026-12-12'";
+                const QString bad = column.kind == FieldKind::Date ? badDate : "'abc'";
                 const QString sql =
                     QString("Insert into %1 (%2) Values (%3)").arg(table.name, column.name, bad);
                 QVERIFY_THROWS_EXCEPTION(DatabaseError, db.dm().ExecSql(sql));
@@ -383,27 +487,25 @@ private slots:
         TestDatabase db;
         db.dm().setStatementLogging(true);
         db.dm().ExecSql("Insert into Orders (OrderType) Values ('1')");
-        // Another writer inserts between our insert and our read-back.
-        sqlite3* other = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(db.databasePath()).constData(), &other), SQLITE_OK);
-        QCOMPARE(
-            sqlite3_exec(other, "Insert into Orders (OrderType) Values ('2')", nullptr, nullptr, nullptr),
-            SQLITE_OK);
+        // Another counter inserts between our insert and our read-back.
+        TDMWater other;
+        other.ExecSql("Insert into Orders (OrderType) Values ('2')");
         QCOMPARE(db.scalar("Select Max(OrderID) from Orders"), QString("1"));
         QCOMPARE(db.dm().statementLog().last(), QString("Select Max(OrderID) from Orders"));
         // Only right after an insert into that table: otherwise it is the real maximum.
         QCOMPARE(db.scalar("Select Max(OrderID) from Orders"), QString("2"));
         db.dm().ExecSql("Insert into CostInfo (CostType) Values ('I')");
-        QCOMPARE(
-            sqlite3_exec(other, "Insert into CostInfo (CostType) Values ('O')", nullptr, nullptr, nullptr),
-            SQLITE_OK);
+        other.ExecSql("Insert into CostInfo (CostType) Values ('O')");
         DataSet key;
         db.dm().OpenQuery(key, "Select Max(CostID) from CostInfo");
         QCOMPARE(key.field(0).name, QString("Max(CostID)"));
+        QCOMPARE(key.field(0).kind, FieldKind::Integer);
         QCOMPARE(key.integer(0, "Max(CostID)"), 1);
         db.dm().ExecSql("Insert into CostInfo (CostType) Values ('I')");
         QCOMPARE(db.scalar("Select Max(OrderID) from Orders"), QString("2"));
-        sqlite3_close(other);
+        db.dm().OpenQuery(key, "Select Max(CostID) from CostInfo");
+        QCOMPARE(key.field(0).name, QString("Max(CostID)"));
+        QCOMPARE(key.integer(0, "Max(CostID)"), 3);
     }
 
     void figuresOverNoRowsAreZero() {

@@ -283,7 +283,7 @@ private slots:
             QVERIFY(drill->waitForFinished(120000));
             QCOMPARE(drill->exitCode(), 0);
             const QByteArray output = drill->readAllStandardOutput();
-            const int posted = output.mid(output.indexOf("posted ") + 7).trimmed().toInt();
+            const int posted = output.mid(output.indexOf("posted ") + 7).split(' ').value(0).toInt();
             QVERIFY2(posted > 0, output.constData());
         }
         const int orders = shop.scalar("Select Count(*) from Orders").toInt();

@@ -100,9 +100,8 @@ QStringList enabledItems(TMainForm& form) {
 }
 
 QString exitEntries(TestDatabase& db) {
-    return db.scalar(
-        "Select group_concat(InfoDate || '|' || InfoUser || '|' || InfoMemo, ';') as e from LogInfo "
-        "where InfoText = '退出系统'");
+    return db.sortedRows("Select InfoDate, InfoUser, InfoMemo from LogInfo where InfoText = '退出系统'")
+        .join(';');
 }
 
 }  // namespace

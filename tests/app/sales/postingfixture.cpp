@@ -124,6 +124,5 @@ QString PostingFixture::snapshot() {
 }
 
 void PostingFixture::failOn(const QString& event, const QString& table) {
-    db.dm().ExecSql("CREATE TRIGGER fail_" + table + " BEFORE " + event + " ON " + table +
-                    " BEGIN SELECT RAISE(ABORT, 'boom'); END");
+    db.failOn(event, table);
 }

@@ -30,11 +30,11 @@ void addRows(TestDatabase& db) {
 }
 
 QString row(TestDatabase& db, const QString& costId) {
-    return db.scalar(
-        "Select CostDate || '|' || CostName || '|' || CostType || '|' || CostAmt || '|' || RealAmt "
-        "|| '|' || Memo || '|' || AgentName || '|' || MoneySrc || '|' || IsValid as v from CostInfo "
-        "where CostID = " +
-        costId);
+    return db.row(
+        "Select CostDate, CostName, CostType, CostAmt, RealAmt, Memo, AgentName, MoneySrc, IsValid "
+        "from CostInfo where CostID = " +
+            costId,
+        "|");
 }
 
 void fillEntry(TAccIOForm& form, const QString& name, int type, const QString& amount) {
@@ -215,12 +215,8 @@ private slots:
         addRows(db);
         if (failing)
             for (const char* event : {"INSERT", "UPDATE"})
-                db.dm().ExecSql(
-                    QString("CREATE TRIGGER fail_%1 BEFORE %1 ON CostInfo BEGIN SELECT RAISE(ABORT, "
-                            "'boom'); END")
-                        .arg(event));
-        const QStringList before =
-            db.sortedColumn("Select CostID || CostName || CostAmt || IsValid as v from CostInfo");
+                db.failOn(event, "CostInfo");
+        const QStringList before = db.sortedRows("Select CostID, CostName, CostAmt, IsValid from CostInfo");
         ScriptedMessagesGuard msgs;
         TAccIOForm form;
         form.show();
@@ -232,8 +228,7 @@ private slots:
         QCOMPARE(form.EditMode, short(adding ? TDataBaseForm::Adding : TDataBaseForm::Modifying));
         QVERIFY(enabled(form, "BBtnSave") && enabled(form, "cmbAccName"));
         QCOMPARE(control<QComboBox>(form, "cmbAccName")->currentText(), QString("维修费"));
-        QCOMPARE(db.sortedColumn("Select CostID || CostName || CostAmt || IsValid as v from CostInfo"),
-                 before);
+        QCOMPARE(db.sortedRows("Select CostID, CostName, CostAmt, IsValid from CostInfo"), before);
         QCOMPARE(form.GridDataSet.recordCount(), 2);
         QVERIFY(!db.dm().InTransaction());
     }

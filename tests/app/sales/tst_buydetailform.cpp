@@ -68,9 +68,7 @@ private slots:
         QCOMPARE(f.stock("1", "纯净水"), QString("200"));
         QCOMPARE(f.stock("2", "纯净水"), QString("-70"));
         QCOMPARE(f.customer("OweBucketCount", "S01"), QString("20"));
-        QCOMPARE(
-            f.db.scalar("Select IsWashMachine || '/' || ShipSalary || '/' || TotalPrice AS T from Orders"),
-            QString("0/0/800"));
+        QCOMPARE(f.db.row("Select IsWashMachine, ShipSalary, TotalPrice from Orders"), QString("0/0/800"));
         QCOMPARE(f.db.scalar("Select CostType from CostInfo"), QString("O"));
         QCOMPARE(f.custTab.received.size(), 1);
         QCOMPARE(f.orderTab.received.value(0).second, QString("S01"));
@@ -138,7 +136,7 @@ private slots:
         click(form, "BBtnSave");
         QCOMPARE(msgs->texts(), QStringList());
         QCOMPARE(f.stock("1", "纯净水"), QString("105"));
-        QCOMPARE(f.db.scalar("Select Quantity || '/' || OweBuckets AS T from Orders"), QString("5/3"));
+        QCOMPARE(f.db.row("Select Quantity, OweBuckets from Orders"), QString("5/3"));
     }
 
     void seventhTypeIsRefused() {

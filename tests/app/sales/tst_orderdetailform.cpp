@@ -104,8 +104,7 @@ private slots:
         QCOMPARE(f.customer("OweBucketCount"), QString("1"));
         QCOMPARE(f.stock("1", "纯净水"), QString("97"));
         QCOMPARE(f.stock("2", "纯净水"), QString("12"));
-        QCOMPARE(f.db.scalar("Select CostType || '/' || CostAmt || '/' || RealAmt AS L from CostInfo"),
-                 QString("I/33/33"));
+        QCOMPARE(f.db.row("Select CostType, CostAmt, RealAmt from CostInfo"), QString("I/33/33"));
         const QList<QPair<int, QString>> refreshed{{WM_REFRESHCUSTS, "C01"}};
         QCOMPARE(f.custTab.received, refreshed);
         const QList<QPair<int, QString>> listed{{WM_REFRESHORDERS, "C01"}};
@@ -116,29 +115,29 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("status");
-        QTest::addColumn<QString>("check");  // a query whose first cell must read `expected`
+        QTest::addColumn<QString>(
+            "check");  // a query whose first row must read `expected`, cells joined by '/'
         QTest::addColumn<QString>("expected");
         QTest::newRow("tickets credit the customer")
             << "水票"
             << "现金"
             << "已付款"
-            << "Select TicketCount || '/' || (Select QuantityInStore from ProductInfo where ProductType = "
-               "'3') "
-               "AS T from CustInfo where CustID = 'C01'"
+            << "Select TicketCount, (Select QuantityInStore from ProductInfo where ProductType = '3') AS S "
+               "from CustInfo where CustID = 'C01'"
             << "4/46";
-        QTest::newRow("deposit goods taken")
-            << "饮水机"
-            << "收押金"
-            << "已付款"
-            << "Select Quantity || '/' || Amount || '/' || (Select QuantityInStore from ProductInfo where "
-               "ProductType = '4') AS T from CustMortInfo"
-            << "4/400/16";
+        QTest::newRow("deposit goods taken") << "饮水机"
+                                             << "收押金"
+                                             << "已付款"
+                                             << "Select Quantity, Amount, (Select QuantityInStore from "
+                                                "ProductInfo where ProductType = '4') AS S "
+                                                "from CustMortInfo"
+                                             << "4/400/16";
         QTest::newRow("plain goods unpaid")
             << "日用商品"
             << "月结"
             << "未付款"
-            << "Select UnPayAmt || '/' || (Select QuantityInStore from ProductInfo where ProductType = '6') "
-               "AS T from CustInfo where CustID = 'C01'"
+            << "Select UnPayAmt, (Select QuantityInStore from ProductInfo where ProductType = '6') AS S from "
+               "CustInfo where CustID = 'C01'"
             << "10/26";
     }
     void newOrderOfEveryGroup() {
@@ -164,7 +163,7 @@ private slots:
         click(form, "BBtnSave");
         QCOMPARE(msgs->texts(), QStringList());
         QCOMPARE(f.db.count("Orders"), 1);
-        QCOMPARE(f.db.scalar(check), expected);
+        QCOMPARE(f.db.row(check), expected);
     }
 
     void unchangedSaveOfAStoredOrderChangesNothing_data() {
@@ -220,10 +219,8 @@ private slots:
         QCOMPARE(Text(form, "ceShip"), QString("2.5"));
         click(form, "BBtnSave");
         QCOMPARE(msgs->texts(), QStringList());
-        QCOMPARE(
-            f.db.scalar("Select Quantity || '/' || TotalPrice || '/' || OweBuckets || '/' || ShipSalary AS T "
-                        "from Orders"),
-            QString("5/62.5/3/2.5"));
+        QCOMPARE(f.db.row("Select Quantity, TotalPrice, OweBuckets, ShipSalary from Orders"),
+                 QString("5/62.5/3/2.5"));
         QCOMPARE(f.customer("OweBucketCount"), QString("3"));
         QCOMPARE(f.stock("1", "纯净水"), QString("95"));
     }
@@ -353,9 +350,8 @@ private slots:
         TypeText(form.ceCount, "1");
         click(form, "BBtnSave");
         QCOMPARE(msgs->texts(), QStringList());
-        QCOMPARE(f.db.scalar(
-                     "Select CustName || '/' || ContactTel || '/' || CustAddr || '/' || ContactName || '/' "
-                     "|| Coalesce(CustType, '') AS T from CustInfo where CustID = 'C02'"),
+        QCOMPARE(f.db.row("Select CustName, ContactTel, CustAddr, ContactName, CustType from CustInfo where "
+                          "CustID = 'C02'"),
                  QString("新客户/139/南街/小王/"));
         QCOMPARE(f.custTab.received.size(), 2);
     }
@@ -381,7 +377,7 @@ private slots:
         QCOMPARE(f.db.count("Orders"), 0);
         QVERIFY(f.orderTab.received.isEmpty());
 
-        f.db.dm().ExecSql("DROP TRIGGER fail_CostInfo");
+        f.db.failNoMore();
         click(form, "BBtnSave");
         QCOMPARE(msgs->texts().size(), 1);
         QCOMPARE(f.db.count("Orders"), 1);

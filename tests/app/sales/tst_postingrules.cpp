@@ -237,10 +237,9 @@ private slots:
         // A change into the mode books the same type; one that cannot be booked keeps the stored type.
         f.db.dm().ExecSql("Delete from Orders");
         f.db.dm().ExecSql("Delete from CostInfo");
-        f.db.dm().ExecSql("Delete from sqlite_sequence");
         const QString stored = (purchase ? QString("O") : QString("I"));
         QVERIFY(postNew(WithMode(entry, "1")));
-        QVERIFY(postChange(WithMode(entry, mode), 1));
+        QVERIFY(postChange(WithMode(entry, mode), f.db.scalar("Select OrderID from Orders").toLongLong()));
         QCOMPARE(f.db.scalar("Select CostType from CostInfo"), costType.isEmpty() ? stored : costType);
     }
 

@@ -86,9 +86,9 @@ double sumShown(TUnPayDetlForm& form) {
 }
 
 QString settled(PostingFixture& f, qlonglong orderId) {
-    return f.db.scalar(
-        "Select SettleStatus || '/' || ifnull(SettleDate, '') || '/' || CostInfo.RealAmt as v "
-        "from Orders, CostInfo where Orders.CostID = CostInfo.CostID and OrderID = " +
+    return f.db.row(
+        "Select SettleStatus, SettleDate, CostInfo.RealAmt from Orders, CostInfo where "
+        "Orders.CostID = CostInfo.CostID and OrderID = " +
         QString::number(orderId));
 }
 
@@ -198,10 +198,10 @@ private slots:
                          f.db.scalar("Select TotalPrice from Orders where OrderID = " + QString::number(id)));
         QCOMPARE(settled(f, o.ticketWater), QString("2//0"));
         // The settle mode and the ledger type stay; the ticket stock does not move.
-        QCOMPARE(f.db.scalar("Select SettleMode || CostType as v from Orders, CostInfo where "
-                             "Orders.CostID = CostInfo.CostID and OrderID = " +
-                             QString::number(o.noCharge)),
-                 QString("5N"));
+        QCOMPARE(f.db.row("Select SettleMode, CostType from Orders, CostInfo where "
+                          "Orders.CostID = CostInfo.CostID and OrderID = " +
+                          QString::number(o.noCharge)),
+                 QString("5/N"));
         QCOMPARE(f.stock("3", "纯净水"), QString("48"));
         QCOMPARE(f.db.dm().statementLog().filter("Update CustInfo"),
                  QStringList({"Update CustInfo Set UnPayAmt = UnPayAmt - 37.5 Where CustID = 'C01'",
@@ -264,6 +264,57 @@ private slots:
         QCOMPARE(tab.spy.refreshed, QStringList{"C01"});
     }
 
+    // The list was read before another counter settled one of its orders: settling it again would lower
+    // the customer's figures twice. The whole settlement is refused, the window says which order it was
+    // and lists what is still unpaid.
+    void anOrderSettledOnAnotherCounterIsNotSettledAgain_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("cash") << "BBtnCash";
+        QTest::newRow("tickets") << "BBtnTicket";
+    }
+    void anOrderSettledOnAnotherCounterIsNotSettledAgain() {
+        QFETCH(QString, button);
+        PostingFixture f;
+        const MixedOrders o = postMixedOrders(f);
+        CustTabScope tab;
+        ScriptedMessagesGuard msgs;
+        TUnPayDetlForm form("C01", "张三");
+        form.show();
+        {
+            TDMWater otherCounter;
+            SetDataModule(&otherCounter);
+            DataSet order;
+            otherCounter.OpenQuery(order, "Select * from Orders where OrderID = " + QString::number(o.water));
+            SettleOrders(order, SettleMethod::Cash, QDateTime(QDate(2026, 12, 13), QTime(9, 0)));
+            SetDataModule(&f.db.dm());
+        }
+        const QString settledElsewhere = f.snapshot();
+        QCOMPARE(f.customer("UnPayAmt"), QString("85"));
+
+        selectOrders(form, {o.water, o.ticketWater});
+        msgs->answers = {true};
+        click(form, button.toLatin1().constData());
+        QCOMPARE(msgs->shown.size(), size_t(2));
+        QCOMPARE(msgs->shown.back().text,
+                 QString("付款失败，所选订单均未结算：单据 %1 已在另一个收银台结算。列表已重新读取。")
+                     .arg(o.water));
+        QCOMPARE(f.snapshot(), settledElsewhere);
+        QVERIFY(form.isVisible());
+        QVERIFY(!form.Settlement().settled);
+        QCOMPARE(form.GridDataSet.recordCount(), 4);
+        QCOMPARE(rowOf(form, o.water), -1);
+        QCOMPARE(control<QDoubleSpinBox>(form, "ceUnPayAmt")->value(), 110.0);
+        QCOMPARE(tab.spy.refreshed, QStringList());
+        QVERIFY(!f.db.dm().InTransaction());
+
+        // What is still unpaid settles as usual.
+        selectOrders(form, {o.ticketWater});
+        msgs->answers = {true};
+        click(form, button.toLatin1().constData());
+        QCOMPARE(settled(f, o.ticketWater).left(2), QString("1/"));
+        QCOMPARE(f.customer("UnPayAmt"), QString("35"));
+    }
+
     void failureInTheMiddleChangesNothing_data() {
         QTest::addColumn<QString>("button");
         QTest::newRow("cash") << "BBtnCash";
@@ -274,10 +325,9 @@ private slots:
         PostingFixture f;
         const MixedOrders o = postMixedOrders(f);
         // The second order's ledger row refuses the settlement.
-        f.db.dm().ExecSql(
-            "CREATE TRIGGER fail_settle BEFORE UPDATE OF RealAmt ON CostInfo WHEN NEW.CostID = "
-            "(Select CostID from Orders where OrderID = " +
-            QString::number(o.ticketWater) + ") BEGIN SELECT RAISE(ABORT, 'boom'); END");
+        f.db.failOn("UPDATE OF RealAmt", "CostInfo", "boom",
+                    "NEW.CostID = " + f.db.scalar("Select CostID from Orders where OrderID = " +
+                                                  QString::number(o.ticketWater)));
         const QString before = f.snapshot();
         CustTabScope tab;
         ScriptedMessagesGuard msgs;

@@ -166,6 +166,29 @@ private slots:
         QCOMPARE(msgs->texts(), QStringList());
     }
 
+    // Postings move the stock while the window is open, also on other counters: a price changed here
+    // must not write the stock back as it was read.
+    void modifyingThePriceKeepsTheStockPostingsMoved() {
+        TestDatabase db;
+        addProducts(db);
+        ScriptedMessagesGuard msgs;
+        TProductForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        click(form, "BBtnModify");
+        db.dm().ExecSql(
+            "Update ProductInfo Set QuantityInStore = QuantityInStore - 3 where ProductType = '1' "
+            "and ProductName = '纯净水'");
+        TypeText(control<QWidget>(form, "ceSellPrice"), "13");
+        click(form, "BBtnSave");
+        QCOMPARE(stock(db, "纯净水", "1"), QString("97"));
+        QCOMPARE(
+            db.scalar(
+                "Select RefSellPrice from ProductInfo where ProductName = '纯净水' and ProductType = '1'"),
+            QString("13"));
+        QCOMPARE(msgs->texts(), QStringList());
+    }
+
     void deletionRefusedWhileOrdersExist() {
         TestDatabase db;
         addProducts(db);

@@ -1,0 +1,302 @@
+// Postings per second on the embedded file and on a PostgreSQL server: one counter posting through the
+// data module beside the very same statements through the engine's own C library (SQLite's C API,
+// libpq), one transaction each; then one and two counters (korvane-postdrill processes) posting the
+// drill's mixed orders side by side into one database. Prints the rates and their ratios.
+//
+// The server is the one KORVANE_PG_SERVER names, or else a throwaway cluster with durable commits that
+// the benchmark starts and stops itself.
+
+#include <libpq-fe.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+
+#include "capirun.h"
+#include "data/databasesetup.h"
+#include "data/dialect.h"
+#include "data/dmwater.h"
+#include "data/keyreadback.h"
+#include "data/serversetup.h"
+#include "sales/posting/orderposting.h"
+#include "sqlitereference.h"
+
+namespace {
+
+constexpr int PostingsPerRound = 300;
+constexpr int Rounds = 3;
+constexpr int DrillOrders = 600;
+constexpr double ClientLimit = 1.5;
+constexpr double TwoCountersTarget = 1.5;
+
+const char* const Seed[] = {
+    "Insert into CustInfo(CustID, CustName, CustAddr, ContactName, ContactTel) "
+    "Values('C01','张三','北京路1号','李四','13800138000')",
+    "Insert into ProductInfo Values('纯净水','1',8,100000,12.5,'')",
+    "Insert into ProductInfo Values('纯净水','2',0,10,0,'')",
+    "Insert into ProductInfo Values('纯净水','3',0,50,0,'')",
+};
+
+OrderEntry waterOrder(int i) {
+    OrderEntry e;
+    e.OrderDate = QDateTime(QDate(2026, 12, 12), QTime(8, 0, 0)).addSecs(i);
+    e.OrderType = QStringLiteral("1");
+    e.OrderTypePosition = 1;
+    e.CustID = QStringLiteral("C01");
+    e.CustName = QStringLiteral("张三");
+    e.CustTel = QStringLiteral("13800138000");
+    e.CustAddr = QStringLiteral("北京路1号");
+    e.ContactName = QStringLiteral("李四");
+    e.ProductName = QStringLiteral("纯净水");
+    e.Quantity = 3;
+    e.OnePrice = Money::fromUnits(125000);
+    e.TotalPrice = Money::fromUnits(375000);
+    e.BackBucketType = QStringLiteral("纯净水");
+    e.ReturnBuckets = 2;
+    e.RentBuckets = 1;
+    e.RentAmount = Money::fromUnits(300000);
+    e.SettleStatus = QStringLiteral("1");
+    e.SettleMode = QStringLiteral("2");
+    e.DeliverName = QStringLiteral("王五");
+    e.IsWashMachine = (i % 2) == 0;
+    e.Memo = QStringLiteral("备注");
+    e.AgentName = QStringLiteral("admin");
+    return e;
+}
+
+[[noreturn]] void fail(const QString& what) {
+    qFatal("%s", qPrintable(what));
+}
+
+// The engine's own client, running statements as the data module sends them to the engine.
+class Reference {
+public:
+    virtual ~Reference() = default;
+    virtual void run(const QByteArray& sql) = 0;
+    virtual QByteArray begin() const = 0;
+};
+
+class SqliteReference : public Reference {
+public:
+    explicit SqliteReference(const QString& path) {
+        bench::Check(sqlite3_open(QFile::encodeName(path).constData(), &db_), db_);
+        bench::Check(sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr), db_);
+    }
+    ~SqliteReference() override { sqlite3_close(db_); }
+    void run(const QByteArray& sql) override { RunSqlite(db_, sql); }
+    QByteArray begin() const override { return "BEGIN IMMEDIATE"; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+class ServerReference : public Reference {
+public:
+    explicit ServerReference(const QString& connection) : db_(PQconnectdb(connection.toUtf8().constData())) {
+        if (PQstatus(db_) != CONNECTION_OK)
+            fail(QString::fromUtf8(PQerrorMessage(db_)));
+        PQsetClientEncoding(db_, "UTF8");
+    }
+    ~ServerReference() override { PQfinish(db_); }
+    void run(const QByteArray& sql) override {
+        PGresult* result = PQexec(db_, sql.constData());
+        const ExecStatusType status = PQresultStatus(result);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+            fail(QString::fromUtf8(PQerrorMessage(db_)) + QString::fromUtf8(sql));
+        for (int r = 0; r < PQntuples(result); ++r)
+            for (int c = 0; c < PQnfields(result); ++c)
+                PQgetvalue(result, r, c);
+        PQclear(result);
+    }
+    QByteArray begin() const override { return "BEGIN ISOLATION LEVEL SERIALIZABLE"; }
+
+private:
+    PGconn* db_;
+};
+
+// In the child process: postings through the data module, then their statements through the C library.
+int measureOneCounter(const QString& engine, const QString& reference) {
+    TDMWater dm;
+    SetDataModule(&dm);
+    std::unique_ptr<Reference> lib;
+    std::unique_ptr<SqlDialect> dialect;
+    if (engine == QLatin1String("server")) {
+        lib = std::make_unique<ServerReference>(reference);
+        dialect = std::make_unique<PostgresDialect>();
+    } else {
+        lib = std::make_unique<SqliteReference>(reference);
+        dialect = std::make_unique<SqliteDialect>();
+    }
+    for (const char* sql : Seed) {
+        dm.ExecSql(QString::fromUtf8(sql));
+        lib->run(sql);
+    }
+    double bestOdbc = 1e300, bestLib = 1e300;
+    int posted = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        dm.clearStatementLog();
+        dm.setStatementLogging(true);
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < PostingsPerRound; ++i)
+            if (!PostNewOrder(waterOrder(posted + i)))
+                fail(QStringLiteral("a posting failed"));
+        bestOdbc = std::min(bestOdbc, timer.nsecsElapsed() / 1e9);
+        dm.setStatementLogging(false);
+        posted += PostingsPerRound;
+
+        // The statements as the engine received them: translated, the new keys read back as the data
+        // module reads them.
+        QVector<QVector<QByteArray>> postings;
+        QString inserted;
+        for (const QString& sql : dm.statementLog()) {
+            if (sql.startsWith(QLatin1String("Insert into Orders")))
+                postings.append(QVector<QByteArray>());
+            const QString key = inserted.isEmpty() ? QString() : ReadBackKeyColumn(sql, inserted);
+            const QString keyQuery = key.isEmpty() ? QString() : dialect->insertedKeyQuery(key);
+            postings.last().append((keyQuery.isEmpty() ? dialect->translate(sql) : keyQuery).toUtf8());
+            inserted = InsertTarget(sql);
+        }
+        timer.restart();
+        for (const QVector<QByteArray>& statements : postings) {
+            lib->run(lib->begin());
+            for (const QByteArray& sql : statements)
+                lib->run(sql);
+            lib->run("COMMIT");
+        }
+        bestLib = std::min(bestLib, timer.nsecsElapsed() / 1e9);
+    }
+    QTextStream(stdout) << "odbc " << PostingsPerRound / bestOdbc << " lib " << PostingsPerRound / bestLib
+                        << "\n";
+    return 0;
+}
+
+QProcessEnvironment environmentFor(const QString& appDir) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KORVANE_HOME", appDir);
+    env.insert("ODBCSYSINI", appDir);
+    env.insert("ODBCINI", QDir(appDir).filePath("no-user-odbc.ini"));
+    return env;
+}
+
+// A shop database for one measurement, named WaterDB in the application directory; `reference` gets the
+// path or connection string of a second, identical one for the C library.
+void prepareShop(const QString& engine, const QString& server, const QString& appDir, const QString& name,
+                 QString* reference) {
+    QString error;
+    QDir().mkpath(appDir);
+    if (engine == QLatin1String("server")) {
+        const QString own = server + QStringLiteral(" dbname=") + name;
+        const QString ref = server + QStringLiteral(" dbname=") + name + QStringLiteral("_ref");
+        for (const QString& db : {name, name + QStringLiteral("_ref")})
+            if (!databasesetup::RunOnServer(server,
+                                            {QStringLiteral("DROP DATABASE IF EXISTS %1").arg(db),
+                                             QStringLiteral("CREATE DATABASE %1").arg(db)},
+                                            &error, false))
+                fail(error);
+        if (!databasesetup::CreateServerDatabase(own, &error) ||
+            !databasesetup::CreateServerDatabase(ref, &error) ||
+            !databasesetup::WriteServerOdbcFiles(appDir, own, &error))
+            fail(error);
+        *reference = ref;
+        return;
+    }
+    const QString path = QDir(appDir).filePath(QStringLiteral("data/water.db"));
+    *reference = QDir(appDir).filePath(QStringLiteral("data/reference.db"));
+    if (!databasesetup::CreateDatabase(path, &error) || !databasesetup::CreateDatabase(*reference, &error) ||
+        !databasesetup::WriteOdbcFiles(appDir, path, &error))
+        fail(error);
+}
+
+QString runProcess(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+        fail(program + QStringLiteral(" failed: ") + QString::fromUtf8(process.readAllStandardError()));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Postings per second of `counters` drills side by side, each posting DrillOrders orders.
+double drillRate(const QString& appDir, int counters) {
+    runProcess(QStringLiteral(DRILL_PROGRAM), {"--orders", "0"}, environmentFor(appDir));
+    std::vector<std::unique_ptr<QProcess>> drills;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < counters; ++i) {
+        drills.push_back(std::make_unique<QProcess>());
+        drills.back()->setProcessEnvironment(environmentFor(appDir));
+        drills.back()->start(QStringLiteral(DRILL_PROGRAM), {"--orders", QString::number(DrillOrders)});
+    }
+    for (const auto& drill : drills)
+        if (!drill->waitForFinished(600000) || drill->exitCode() != 0)
+            fail(QStringLiteral("a drill failed: ") + QString::fromUtf8(drill->readAllStandardError()));
+    return counters * DrillOrders / (timer.nsecsElapsed() / 1e9);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("--one-counter"))
+        return measureOneCounter(args[2], args[3]);
+
+    QTextStream out(stdout);
+    QString server = qEnvironmentVariable("KORVANE_PG_SERVER");
+    QString clusterDir;
+    if (server.isEmpty()) {
+        const QString lines = runProcess(QStringLiteral(PGCLUSTER_SCRIPT), {"start", "--durable"},
+                                         QProcessEnvironment::systemEnvironment());
+        for (const QString& line : lines.split('\n')) {
+            const QString value = line.section('=', 1).remove('\'');
+            if (line.startsWith(QLatin1String("export KORVANE_PG_SERVER=")))
+                server = value;
+            else if (line.startsWith(QLatin1String("export KORVANE_PG_DIR=")))
+                clusterDir = value;
+        }
+    }
+    out << "postings per second; one counter: water orders through the data module vs the same statements "
+           "through the engine's C library, best of "
+        << Rounds << " rounds of " << PostingsPerRound << "; counters: korvane-postdrill processes, "
+        << DrillOrders << " mixed orders each, same customers and products\n";
+    for (const QString& engine : {QStringLiteral("embedded"), QStringLiteral("server")}) {
+        QTemporaryDir one, drills;
+        QString reference, unused;
+        prepareShop(engine, server, one.path(), QStringLiteral("bench_one"), &reference);
+        const QStringList rates =
+            runProcess(
+                QCoreApplication::applicationFilePath(),
+                {"--one-counter", engine == QLatin1String("server") ? "server" : "embedded", reference},
+                environmentFor(one.path()))
+                .split(' ');
+        const double odbc = rates.value(1).toDouble(), lib = rates.value(3).toDouble();
+        prepareShop(engine, server, drills.path(), QStringLiteral("bench_one_drill"), &unused);
+        const double single = drillRate(drills.path(), 1);
+        prepareShop(engine, server, drills.path() + QStringLiteral("/two"),
+                    QStringLiteral("bench_two_drills"), &unused);
+        const double twice = drillRate(drills.path() + QStringLiteral("/two"), 2);
+        out << engine << ":\n"
+            << QStringLiteral(
+                   "  one counter: %1 through ODBC, %2 through the C library: ratio %3 (limit %4)\n")
+                   .arg(odbc, 0, 'f', 0)
+                   .arg(lib, 0, 'f', 0)
+                   .arg(lib / odbc, 0, 'f', 2)
+                   .arg(ClientLimit, 0, 'f', 1)
+            << QStringLiteral(
+                   "  drill: one counter %1, two counters %2 together: ratio %3 (target %4 on the server)\n")
+                   .arg(single, 0, 'f', 0)
+                   .arg(twice, 0, 'f', 0)
+                   .arg(twice / single, 0, 'f', 2)
+                   .arg(TwoCountersTarget, 0, 'f', 1);
+        out.flush();
+    }
+    if (!clusterDir.isEmpty())
+        runProcess(QStringLiteral(PGCLUSTER_SCRIPT), {"stop", clusterDir},
+                   QProcessEnvironment::systemEnvironment());
+    return 0;
+}
