@@ -27,6 +27,7 @@
 #include "data/sqltext.h"
 #include "mainform/tabwindows.h"
 #include "sales/detail/orderlinks.h"
+#include "sales/detail/orderlookups.h"
 #include "sales/orderlinks.h"
 #include "sales/orderlist.h"
 #include "sales/salesslip.h"
@@ -285,9 +286,7 @@ void TOrderForm::cmbOrderTypeChange() {
     if (code.trimmed() == QLatin1String("3"))
         code = QStringLiteral("1");
     try {
-        DataSet products;
-        DataModule().OpenQuery(
-            products, QStringLiteral("Select * from ProductInfo Where ProductType = ") + QuotedTrim(code));
+        const DataSet products = TypeProducts(code);
         if (products.isEmpty())
             return;
         ceOnePrice->setValue(products.money(0, QStringLiteral("RefSellPrice")).toDouble());
@@ -354,12 +353,10 @@ void TOrderForm::lookUpCustomer() {
         cmbCustType->setCurrentIndex(
             DictIndexOfCode(DictParam::CustType, rows.text(0, QStringLiteral("CustType"))));
     }
-    DataModule().OpenQuery(rows, QStringLiteral("Select * from CustProductInfo Where CustID = ") +
-                                     QuotedStr(custId) + QStringLiteral(" and ProductType = ") +
-                                     QuotedStr(orderTypeCode()));
-    if (!rows.isEmpty()) {
-        selectProduct(rows.text(0, QStringLiteral("ProductName")));
-        ceOnePrice->setValue(rows.money(0, QStringLiteral("Price")).toDouble());
+    const DataSet prices = CustomerProductsOfType(custId, orderTypeCode());
+    if (!prices.isEmpty()) {
+        selectProduct(prices.text(0, QStringLiteral("ProductName")));
+        ceOnePrice->setValue(prices.money(0, QStringLiteral("Price")).toDouble());
     }
 }
 

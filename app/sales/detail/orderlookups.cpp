@@ -11,12 +11,21 @@ DataSet Rows(const QString& sql) {
     return rows;
 }
 
+// Lists are read in a fixed order: the server returns rows in no fixed order, and a new order starts
+// with the first entry. Names are what the operator looks for.
+DataSet SortedRows(const QString& sql, const QString& order) {
+    return Rows(sql + QStringLiteral(" order by ") + order);
+}
+
 QStringList FirstColumn(const DataSet& rows, const QString& column) {
     QStringList names;
     for (int r = 0; r < rows.recordCount(); ++r)
         names << rows.text(r, column);
     return names;
 }
+
+const QString productOrder = QStringLiteral("ProductName");
+const QString priceListOrder = QStringLiteral("ProductType, ProductName");
 
 }  // namespace
 
@@ -50,7 +59,19 @@ DataSet CustomerRow(const QString& custId) {
 }
 
 DataSet CustomerProducts(const QString& custId) {
-    return Rows(QStringLiteral("Select * from CustProductInfo Where CustID = ") + QuotedTrim(custId));
+    return SortedRows(QStringLiteral("Select * from CustProductInfo Where CustID = ") + QuotedTrim(custId),
+                      priceListOrder);
+}
+
+DataSet CustomerProductsOfType(const QString& custId, const QString& typeCode) {
+    return SortedRows(QStringLiteral("Select * from CustProductInfo Where CustID = ") + QuotedStr(custId) +
+                          QStringLiteral(" and ProductType = ") + QuotedStr(typeCode),
+                      priceListOrder);
+}
+
+DataSet TypeProducts(const QString& typeCode) {
+    return SortedRows(QStringLiteral("Select * from ProductInfo Where ProductType = ") + QuotedTrim(typeCode),
+                      productOrder);
 }
 
 DataSet StoredOrderRow(qlonglong orderId) {
@@ -58,20 +79,22 @@ DataSet StoredOrderRow(qlonglong orderId) {
 }
 
 QStringList ProductNames(const QString& typeCode) {
-    return FirstColumn(
-        Rows(QStringLiteral("Select * from ProductInfo Where ProductType = ") + QuotedTrim(typeCode)),
-        QStringLiteral("ProductName"));
+    return FirstColumn(TypeProducts(typeCode), QStringLiteral("ProductName"));
 }
 
 QStringList BucketProductNames(const QString& typeCode) {
     return FirstColumn(
-        Rows(QStringLiteral("Select distinct ProductName from ProductInfo Where ProductType = ") +
-             QuotedTrim(typeCode) + QStringLiteral(" or ProductType = ") + QuotedStr(QStringLiteral("2"))),
+        SortedRows(QStringLiteral("Select distinct ProductName from ProductInfo Where ProductType = ") +
+                       QuotedTrim(typeCode) + QStringLiteral(" or ProductType = ") +
+                       QuotedStr(QStringLiteral("2")),
+                   productOrder),
         QStringLiteral("ProductName"));
 }
 
 QStringList EmployeeNames() {
-    return FirstColumn(Rows(QStringLiteral("Select * from EmployeeInfo")), QStringLiteral("EmployeeName"));
+    return FirstColumn(
+        SortedRows(QStringLiteral("Select * from EmployeeInfo"), QStringLiteral("EmployeeName")),
+        QStringLiteral("EmployeeName"));
 }
 
 int OwedBuckets(int quantity, int returned, int rented, const QString& product,

@@ -18,11 +18,16 @@ std::optional<Money> ProductPrice(const QString& typeCode, const QString& produc
 Money CommissionRate(const QString& custId);
 // The customer's row; empty when the number is unknown.
 DataSet CustomerRow(const QString& custId);
-// The customer's price list, as stored.
+// The customer's price list by type and name; its first row is the product a new order starts with.
 DataSet CustomerProducts(const QString& custId);
+// The customer's prices for one type, by name.
+DataSet CustomerProductsOfType(const QString& custId, const QString& typeCode);
+// The products of a type with their prices, by name.
+DataSet TypeProducts(const QString& typeCode);
 // The stored order; empty when there is none.
 DataSet StoredOrderRow(qlonglong orderId);
-// Products of the type, and for the empty-bucket list those of the type and the empty-bucket products.
+// Products of the type, and for the empty-bucket list those of the type and the empty-bucket products;
+// both by name, as are the employees.
 QStringList ProductNames(const QString& typeCode);
 QStringList BucketProductNames(const QString& typeCode);
 QStringList EmployeeNames();

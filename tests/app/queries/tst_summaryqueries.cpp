@@ -108,8 +108,11 @@ private slots:
         TestDatabase db;
         shopWithRealSupplier(db);
         TServerSumForm form;
-        QCOMPARE(form.cmbSender->currentText(), QString("小王"));
-        QCOMPARE(form.cmbProductName->currentText(), QString("纯净水"));
+        // The lists start with the first name.
+        QCOMPARE(form.cmbSender->currentText(), QString("小李"));
+        QCOMPARE(form.cmbProductName->currentText(), QString("矿泉水"));
+        form.cmbSender->setEditText("小王");
+        form.cmbProductName->setEditText("纯净水");
         form.show();
         setRange(form, QDate(2026, 11, 30), QDate(2026, 12, 5));
         click(form, "BBtnSrc");

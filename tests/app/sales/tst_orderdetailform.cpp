@@ -70,9 +70,7 @@ private slots:
         QCOMPARE(Text(form, "cmbOrderType"), QString("饮用水"));
         QCOMPARE(Text(form, "cmbProductName"), QString("纯净水"));
         QCOMPARE(Text(form, "ceOnePrice"), QString("11"));  // agreed before the reference price 12.5
-        QStringList buckets = Items(form, "cmbBackBucketType");
-        buckets.sort();
-        QCOMPARE(buckets, QStringList({"桶B", "纯净水"}));
+        QCOMPARE(Items(form, "cmbBackBucketType"), QStringList({"桶B", "纯净水"}));
         QCOMPARE(Text(form, "cmbBackBucketType"), QString("纯净水"));
         QCOMPARE(Text(form, "cmbSenderName"), QString("王五"));
         QVERIFY(form.cbIsWash->isVisible());
@@ -309,11 +307,13 @@ private slots:
         form.show();
         TypeText(form.EdtCustID, "C01");
         Choose(form, "cmbOrderType", "空桶");
-        QCOMPARE(Text(form, "cmbProductName"), QString("纯净水"));
-        // The price list is kept under type '1': the same name there gives the agreed price.
-        QCOMPARE(Text(form, "ceOnePrice"), QString("11"));
-        Choose(form, "cmbProductName", "桶B");
+        // Products are listed by name, whatever order the engine keeps them in.
+        QCOMPARE(Items(form, "cmbProductName"), QStringList({"桶B", "纯净水"}));
+        QCOMPARE(Text(form, "cmbProductName"), QString("桶B"));
         QCOMPARE(Text(form, "ceOnePrice"), QString("0"));
+        // The price list is kept under type '1': the same name there gives the agreed price.
+        Choose(form, "cmbProductName", "纯净水");
+        QCOMPARE(Text(form, "ceOnePrice"), QString("11"));
         Choose(form, "cmbOrderType", "饮水机");
         QCOMPARE(Text(form, "ceOnePrice"), QString("100"));
 
