@@ -169,6 +169,10 @@ private slots:
     // A failure that takes the whole transaction with it stops the import: the rows of the batch were
     // not stored, so none of them is reported as added.
     void aFailedBatchReportsNoRowAsAdded() {
+        if (TestDatabase::onServer())
+            QSKIP(
+                "the failure that ends a transaction mid-row is the embedded engine's RAISE(ROLLBACK); on "
+                "the server a refused statement is undone by its row's savepoint");
         TestDatabase db;
         db.dm().ExecSql(
             "CREATE TRIGGER lose BEFORE INSERT ON CustInfo WHEN NEW.CustID = 'LOSE' "
