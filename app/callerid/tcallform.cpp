@@ -262,14 +262,12 @@ bool TCallForm::saveRemark(const CallKey& call, const QString& remark) {
     {
         BusyScope busy;
         try {
-            DataSet stored;
-            DataModule().OpenQuery(stored, QStringLiteral("Select CallTel from CallInfo") + where);
-            if (stored.isEmpty()) {
+            const qint64 changed = DataModule().ExecSql(QStringLiteral("Update CallInfo Set Memo = ") +
+                                                        QuotedTrim(remark) + where);
+            if (changed == 0) {
                 failure = QStringLiteral("来电记录中没有这次来电（") + call.tel + QLatin1Char(' ') +
                           call.date + QStringLiteral("），备注没有保存!");
             } else {
-                DataModule().ExecSql(QStringLiteral("Update CallInfo Set Memo = ") + QuotedTrim(remark) +
-                                     where);
                 for (int row = 0; row < GridDataSet.recordCount(); ++row) {
                     if (GridDataSet.text(row, QStringLiteral("CallTel")) == call.tel &&
                         GridDataSet.text(row, QStringLiteral("CallDate")) == call.date) {

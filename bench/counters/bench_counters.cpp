@@ -24,6 +24,7 @@
 #include "data/serversetup.h"
 #include "sales/posting/orderposting.h"
 #include "sqlitereference.h"
+#include "waterworkload.h"
 
 namespace {
 
@@ -32,41 +33,6 @@ constexpr int Rounds = 3;
 constexpr int DrillOrders = 600;
 constexpr double ClientLimit = 1.5;
 constexpr double TwoCountersTarget = 1.5;
-
-const char* const Seed[] = {
-    "Insert into CustInfo(CustID, CustName, CustAddr, ContactName, ContactTel) "
-    "Values('C01','张三','北京路1号','李四','13800138000')",
-    "Insert into ProductInfo Values('纯净水','1',8,100000,12.5,'')",
-    "Insert into ProductInfo Values('纯净水','2',0,10,0,'')",
-    "Insert into ProductInfo Values('纯净水','3',0,50,0,'')",
-};
-
-OrderEntry waterOrder(int i) {
-    OrderEntry e;
-    e.OrderDate = QDateTime(QDate(2026, 12, 12), QTime(8, 0, 0)).addSecs(i);
-    e.OrderType = QStringLiteral("1");
-    e.OrderTypePosition = 1;
-    e.CustID = QStringLiteral("C01");
-    e.CustName = QStringLiteral("张三");
-    e.CustTel = QStringLiteral("13800138000");
-    e.CustAddr = QStringLiteral("北京路1号");
-    e.ContactName = QStringLiteral("李四");
-    e.ProductName = QStringLiteral("纯净水");
-    e.Quantity = 3;
-    e.OnePrice = Money::fromUnits(125000);
-    e.TotalPrice = Money::fromUnits(375000);
-    e.BackBucketType = QStringLiteral("纯净水");
-    e.ReturnBuckets = 2;
-    e.RentBuckets = 1;
-    e.RentAmount = Money::fromUnits(300000);
-    e.SettleStatus = QStringLiteral("1");
-    e.SettleMode = QStringLiteral("2");
-    e.DeliverName = QStringLiteral("王五");
-    e.IsWashMachine = (i % 2) == 0;
-    e.Memo = QStringLiteral("备注");
-    e.AgentName = QStringLiteral("admin");
-    return e;
-}
 
 [[noreturn]] void fail(const QString& what) {
     qFatal("%s", qPrintable(what));
@@ -131,7 +97,7 @@ int measureOneCounter(const QString& engine, const QString& reference) {
         lib = std::make_unique<SqliteReference>(reference);
         dialect = std::make_unique<SqliteDialect>();
     }
-    for (const char* sql : Seed) {
+    for (const char* sql : bench::WaterShopSeed) {
         dm.ExecSql(QString::fromUtf8(sql));
         lib->run(sql);
     }
@@ -143,7 +109,7 @@ int measureOneCounter(const QString& engine, const QString& reference) {
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < PostingsPerRound; ++i)
-            if (!PostNewOrder(waterOrder(posted + i)))
+            if (!PostNewOrder(bench::WaterOrder(posted + i)))
                 fail(QStringLiteral("a posting failed"));
         bestOdbc = std::min(bestOdbc, timer.nsecsElapsed() / 1e9);
         dm.setStatementLogging(false);

@@ -14,48 +14,13 @@
 #include "data/dmwater.h"
 #include "sales/posting/orderposting.h"
 #include "sqlitereference.h"
+#include "waterworkload.h"
 
 namespace {
 
 constexpr int PostingsPerRound = 300;
 constexpr int Rounds = 5;
 constexpr double Limit = 1.2;
-
-const char* const Seed[] = {
-    "Insert into CustInfo(CustID, CustName, CustAddr, ContactName, ContactTel) "
-    "Values('C01','张三','北京路1号','李四','13800138000')",
-    "Insert into ProductInfo Values('纯净水','1',8,100000,12.5,'')",
-    "Insert into ProductInfo Values('纯净水','2',0,10,0,'')",
-    "Insert into ProductInfo Values('纯净水','3',0,50,0,'')",
-};
-
-// A delivery paid with tickets, with empties back and a bucket rented: every step of the group runs.
-OrderEntry waterOrder(int i) {
-    OrderEntry e;
-    e.OrderDate = QDateTime(QDate(2026, 12, 12), QTime(8, 0, 0)).addSecs(i);
-    e.OrderType = QStringLiteral("1");
-    e.OrderTypePosition = 1;
-    e.CustID = QStringLiteral("C01");
-    e.CustName = QStringLiteral("张三");
-    e.CustTel = QStringLiteral("13800138000");
-    e.CustAddr = QStringLiteral("北京路1号");
-    e.ContactName = QStringLiteral("李四");
-    e.ProductName = QStringLiteral("纯净水");
-    e.Quantity = 3;
-    e.OnePrice = Money::fromUnits(125000);
-    e.TotalPrice = Money::fromUnits(375000);
-    e.BackBucketType = QStringLiteral("纯净水");
-    e.ReturnBuckets = 2;
-    e.RentBuckets = 1;
-    e.RentAmount = Money::fromUnits(300000);
-    e.SettleStatus = QStringLiteral("1");
-    e.SettleMode = QStringLiteral("2");
-    e.DeliverName = QStringLiteral("王五");
-    e.IsWashMachine = (i % 2) == 0;
-    e.Memo = QStringLiteral("备注");
-    e.AgentName = QStringLiteral("admin");
-    return e;
-}
 
 bool createDatabase(const QString& path) {
     QString error;
@@ -86,7 +51,7 @@ int main(int argc, char* argv[]) {
     sqlite3* db = nullptr;
     bench::Check(sqlite3_open(QFile::encodeName(capiPath).constData(), &db), db);
     bench::Check(sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr), db);
-    for (const char* sql : Seed) {
+    for (const char* sql : bench::WaterShopSeed) {
         dm.ExecSql(QString::fromUtf8(sql));
         bench::Check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
     }
@@ -102,7 +67,7 @@ int main(int argc, char* argv[]) {
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < PostingsPerRound; ++i) {
-            if (!PostNewOrder(waterOrder(posted + i)))
+            if (!PostNewOrder(bench::WaterOrder(posted + i)))
                 qFatal("a posting failed");
         }
         bestOdbc = std::min(bestOdbc, timer.nsecsElapsed() / 1e9);

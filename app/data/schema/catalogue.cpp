@@ -143,6 +143,24 @@ QStringList IndexStatements() {
             QStringLiteral("CREATE INDEX LogInfo_InfoDate ON LogInfo (InfoDate)")};
 }
 
+QString CreateTableStatement(const Table& table,
+                             const std::function<QString(const Column& column, bool soleKey)>& defineColumn,
+                             const QString& compositeKey) {
+    const bool soleKey = table.key.size() == 1;
+    QStringList parts;
+    for (const Column& column : table.columns)
+        parts << defineColumn(column, soleKey && !column.autoNumber &&
+                                          QLatin1String(column.name) == QLatin1String(table.key.front()));
+    if (table.key.size() > 1) {
+        QStringList key;
+        for (const char* k : table.key)
+            key << QString::fromLatin1(k);
+        parts << compositeKey + QStringLiteral(" (") + key.join(QLatin1String(", ")) + QLatin1Char(')');
+    }
+    return QStringLiteral("CREATE TABLE %1 (%2)")
+        .arg(QLatin1String(table.name), parts.join(QLatin1String(", ")));
+}
+
 namespace {
 
 // The catalogue column a result column stands for, or null.

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "data/dataset.h"
@@ -28,6 +29,12 @@ const std::vector<Table>& Tables();
 const Table* FindTable(const QString& name);
 // The indexes, in SQL that both engines take.
 QStringList IndexStatements();
+
+// "CREATE TABLE name (columns, key)" for an engine: defineColumn writes one column (soleKey: the column
+// is the table's whole key), and a key of several columns follows as compositeKey + " (a, b)".
+QString CreateTableStatement(const Table& table,
+                             const std::function<QString(const Column& column, bool soleKey)>& defineColumn,
+                             const QString& compositeKey);
 
 // The kind and size of a result column, looked up by its name; also understands Sum(x), Max(x)
 // and Min(x) of a known column. False when the name is unknown. canonicalName, when given, receives the

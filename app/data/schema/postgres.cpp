@@ -44,24 +44,10 @@ QString columnDefinition(const Column& column, bool soleKey) {
 
 QStringList PostgresCreateStatements() {
     QStringList statements{QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")};
-    for (const Table& table : Tables()) {
-        const bool soleKey = table.key.size() == 1;
-        QStringList parts;
-        for (const Column& column : table.columns)
-            parts << columnDefinition(column,
-                                      soleKey && !column.autoNumber &&
-                                          QLatin1String(column.name) == QLatin1String(table.key.front()));
-        // A key of several columns takes a row with one of them empty (an employee without an identity
-        // number), as on the embedded engine; a primary key would refuse it.
-        if (table.key.size() > 1) {
-            QStringList key;
-            for (const char* k : table.key)
-                key << QString::fromLatin1(k);
-            parts << QStringLiteral("UNIQUE (%1)").arg(key.join(QLatin1String(", ")));
-        }
-        statements << QStringLiteral("CREATE TABLE %1 (%2)")
-                          .arg(QLatin1String(table.name), parts.join(QLatin1String(", ")));
-    }
+    // A key of several columns takes a row with one of them empty (an employee without an identity
+    // number), as on the embedded engine; a primary key would refuse it.
+    for (const Table& table : Tables())
+        statements << CreateTableStatement(table, columnDefinition, QStringLiteral("UNIQUE"));
     return statements + IndexStatements();
 }
 

@@ -82,20 +82,7 @@ QStringList moneyRounding(const Table& table) {
 QStringList SqliteCreateStatements() {
     QStringList statements;
     for (const Table& table : Tables()) {
-        const bool soleKey = table.key.size() == 1;
-        QStringList parts;
-        for (const Column& column : table.columns)
-            parts << columnDefinition(column,
-                                      soleKey && !column.autoNumber &&
-                                          QLatin1String(column.name) == QLatin1String(table.key.front()));
-        if (table.key.size() > 1) {
-            QStringList key;
-            for (const char* k : table.key)
-                key << QString::fromLatin1(k);
-            parts << QStringLiteral("PRIMARY KEY (%1)").arg(key.join(QLatin1String(", ")));
-        }
-        statements << QStringLiteral("CREATE TABLE %1 (%2)")
-                          .arg(QLatin1String(table.name), parts.join(QLatin1String(", ")));
+        statements << CreateTableStatement(table, columnDefinition, QStringLiteral("PRIMARY KEY"));
         statements << moneyRounding(table);
     }
     return statements + IndexStatements();
