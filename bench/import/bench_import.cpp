@@ -1,7 +1,7 @@
 // Customer rows per second through ImportCustomerWorkbook (workbook read, report window shown and
-// repainted offscreen; per row a select and two inserts under a savepoint, 500 rows to a transaction),
-// beside the very same statements in the same batches run through the SQLite C API on a database
-// created the same way, and the ratio.
+// repainted offscreen; per row a select and two inserts under a savepoint, 500 rows to a transaction).
+// Beside it the very same statements in the same batches, on databases created the same way: once
+// through the data module (ODBC) and once through the SQLite C API, and the ratio of the two.
 #include <xlsxwriter.h>
 
 #include <QApplication>
@@ -111,12 +111,36 @@ int main(int argc, char* argv[]) {
 
     // The same statements per row: the select, the savepoint, both inserts and its release.
     const SqliteDialect dialect;
+    QVector<QStringList> perRowText;
     QVector<QVector<QByteArray>> perRow;
     for (const QString& sql : dm.statementLog()) {
-        if (sql.startsWith(QLatin1String("Select * from CustInfo where")))
+        if (sql.startsWith(QLatin1String("Select * from CustInfo where"))) {
+            perRowText.append(QStringList());
             perRow.append(QVector<QByteArray>());
+        } else if (perRow.isEmpty()) {
+            continue;
+        }
+        perRowText.last().append(sql);
         perRow.last().append(dialect.translate(sql).toUtf8());
     }
+    // The data module's own road, without the workbook and the report around it, into the emptied
+    // tables of the same database.
+    TDMWater& replay = dm;
+    replay.ExecSql(QStringLiteral("Delete from CustProductInfo"));
+    replay.ExecSql(QStringLiteral("Delete from CustInfo"));
+    processorStart = processorSeconds();
+    timer.restart();
+    for (int row = 0; row < perRowText.size(); ++row) {
+        if (row % BatchRows == 0)
+            replay.BeginTrans();
+        for (const QString& statement : perRowText[row])
+            replay.ExecSql(statement);
+        if (row % BatchRows == BatchRows - 1 || row == perRowText.size() - 1)
+            replay.CommitTrans();
+    }
+    const double replaySeconds = timer.nsecsElapsed() / 1e9;
+    const double replayProcessor = processorSeconds() - processorStart;
+
     sqlite3* db = nullptr;
     bench::Check(sqlite3_open(QFile::encodeName(capiPath).constData(), &db), db);
     bench::Check(sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr), db);
@@ -134,20 +158,27 @@ int main(int argc, char* argv[]) {
     const double capiProcessor = processorSeconds() - processorStart;
     sqlite3_close(db);
 
+    const auto rate = [&](const char* what, double seconds, double processor) {
+        out << QStringLiteral("  %1: %2 rows/s (%3 rows per processor second)\n")
+                   .arg(QLatin1String(what))
+                   .arg(Rows / seconds, 0, 'f', 0)
+                   .arg(Rows / processor, 0, 'f', 0);
+    };
     out << QStringLiteral(
                "batch import of %1 customer rows (select + two inserts under a savepoint, %2 rows to a "
                "transaction):\n")
                .arg(Rows)
                .arg(BatchRows);
     out << QStringLiteral("  reading the .xlsx workbook: %1 ms\n").arg(readSeconds * 1000, 0, 'f', 0);
-    out << QStringLiteral("  ImportCustomerWorkbook through ODBC: %1 rows/s (%2 rows per processor second)\n")
-               .arg(Rows / importSeconds, 0, 'f', 0)
-               .arg(Rows / importProcessor, 0, 'f', 0);
-    out << QStringLiteral("  same statements, SQLite C API: %1 rows/s (%2 rows per processor second)\n")
-               .arg(Rows / capiSeconds, 0, 'f', 0)
-               .arg(Rows / capiProcessor, 0, 'f', 0);
-    out << QStringLiteral("  time ratio %1 (limit %2)\n")
-               .arg(importSeconds / capiSeconds, 0, 'f', 2)
+    rate("ImportCustomerWorkbook", importSeconds, importProcessor);
+    rate("its statements through the data module (ODBC)", replaySeconds, replayProcessor);
+    rate("the same statements, SQLite C API", capiSeconds, capiProcessor);
+    out << QStringLiteral("  data module / C API: time %1, processor %2 (limit %3)\n")
+               .arg(replaySeconds / capiSeconds, 0, 'f', 2)
+               .arg(replayProcessor / capiProcessor, 0, 'f', 2)
                .arg(Limit, 0, 'f', 1);
+    out << QStringLiteral("  whole import / C API: time %1, processor %2\n")
+               .arg(importSeconds / capiSeconds, 0, 'f', 2)
+               .arg(importProcessor / capiProcessor, 0, 'f', 2);
     return 0;
 }

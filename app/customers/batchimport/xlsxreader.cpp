@@ -197,7 +197,7 @@ bool parseReference(QStringView ref, int* row, int* column) {
     return true;
 }
 
-SheetCell cellValue(const QString& type, const QString& value, const QString& inlineText,
+SheetCell cellValue(QStringView type, const QString& value, const QString& inlineText,
                     const QStringList& shared) {
     if (type == QLatin1String("s")) {
         bool ok = false;
@@ -228,8 +228,10 @@ void readSheet(const ZipArchive& zip, const QString& part, const QStringList& sh
         xml.readNext();
         if (!xml.isStartElement())
             continue;
+        // The attributes are copied out of the reader on every call: once per element.
+        const QXmlStreamAttributes attributes = xml.attributes();
         if (xml.name() == QLatin1String("row")) {
-            const QStringView r = xml.attributes().value(QLatin1String("r"));
+            const QStringView r = attributes.value(QLatin1String("r"));
             bool ok = false;
             const int number = r.toInt(&ok);
             row = ok ? number : row + 1;
@@ -237,13 +239,13 @@ void readSheet(const ZipArchive& zip, const QString& part, const QStringList& sh
             if (row < 1 || row > MaxRows)
                 throw ReadFailure{QStringLiteral("工作表的行号无效: ") + r.toString()};
         } else if (xml.name() == QLatin1String("c")) {
-            const QStringView ref = xml.attributes().value(QLatin1String("r"));
+            const QStringView ref = attributes.value(QLatin1String("r"));
             int refRow = row, refColumn = column + 1;
             if (!ref.isEmpty() && !parseReference(ref, &refRow, &refColumn))
                 throw ReadFailure{QStringLiteral("工作表的单元格位置无效: ") + ref.toString()};
             row = refRow;
             column = refColumn;
-            const QString type = xml.attributes().value(QLatin1String("t")).toString();
+            const QStringView type = attributes.value(QLatin1String("t"));
             QString value, inlineText;
             while (xml.readNextStartElement()) {
                 if (xml.name() == QLatin1String("v"))

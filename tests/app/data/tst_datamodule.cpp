@@ -102,6 +102,29 @@ private slots:
         QCOMPARE(sum.value(0, 0).value<Money>(), Money::fromUnits(10000));
     }
 
+    // The program inserts money it rounded itself; more decimals in an insert are a mistake, refused on
+    // the embedded engine and rounded by the server's column type. Stored money never has more than four.
+    void insertedMoneyNeverHasMoreThanFourDecimals() {
+        TestDatabase db;
+        const QString insert = "Insert into CustProductInfo (CustID, Price) Values ('M', 0.12345)";
+        if (TestDatabase::onServer()) {
+            db.dm().ExecSql(insert);
+            QCOMPARE(db.dm().OpenFigure("Select Price from CustProductInfo").value<Money>(),
+                     Money::fromUnits(1235));
+            return;
+        }
+        try {
+            db.dm().ExecSql(insert);
+            QFAIL("money with five decimals was stored");
+        } catch (const DatabaseError& e) {
+            QVERIFY2(e.text().contains("money with more than four decimals"), qPrintable(e.text()));
+        }
+        QCOMPARE(db.count("CustProductInfo"), 0);
+        db.dm().ExecSql("Insert into CustProductInfo (CustID, Price) Values ('M', 0.1235)");
+        QCOMPARE(db.dm().OpenFigure("Select Price from CustProductInfo").value<Money>(),
+                 Money::fromUnits(1235));
+    }
+
     void textComparesWithoutLetterCase() {
         TestDatabase db;
         db.dm().ExecSql("Insert into CustInfo (CustID, CustName, Region) Values ('ab1', 'Water Co', 'n')");
