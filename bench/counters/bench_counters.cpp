@@ -187,21 +187,39 @@ QString runProcess(const QString& program, const QStringList& arguments, const Q
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// Postings per second of `counters` drills side by side, each posting DrillOrders orders.
-double drillRate(const QString& appDir, int counters) {
-    runProcess(QStringLiteral(DRILL_PROGRAM), {"--orders", "0"}, environmentFor(appDir));
+struct DrillRun {
+    double rate = 0;        // postings per second, all counters together
+    qlonglong refused = 0;  // postings refused after their retries and posted again
+};
+
+// `counters` drills side by side, each posting DrillOrders orders: in the one shop they share, or each
+// in a shop of its own in the same database.
+DrillRun drillRun(const QString& appDir, int counters, bool ownShops) {
+    const auto shopArguments = [&](int counter) {
+        return ownShops ? QStringList{"--shop", QString::number(counter + 1)} : QStringList();
+    };
+    for (int i = 0; i < (ownShops ? counters : 1); ++i)
+        runProcess(QStringLiteral(DRILL_PROGRAM), QStringList{"--orders", "0"} + shopArguments(i),
+                   environmentFor(appDir));
     std::vector<std::unique_ptr<QProcess>> drills;
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < counters; ++i) {
         drills.push_back(std::make_unique<QProcess>());
         drills.back()->setProcessEnvironment(environmentFor(appDir));
-        drills.back()->start(QStringLiteral(DRILL_PROGRAM), {"--orders", QString::number(DrillOrders)});
+        drills.back()->start(QStringLiteral(DRILL_PROGRAM),
+                             QStringList{"--orders", QString::number(DrillOrders)} + shopArguments(i));
     }
-    for (const auto& drill : drills)
+    DrillRun run;
+    for (const auto& drill : drills) {
         if (!drill->waitForFinished(600000) || drill->exitCode() != 0)
             fail(QStringLiteral("a drill failed: ") + QString::fromUtf8(drill->readAllStandardError()));
-    return counters * DrillOrders / (timer.nsecsElapsed() / 1e9);
+        // "posted <count> refused <count>"
+        run.refused +=
+            QString::fromUtf8(drill->readAllStandardOutput()).trimmed().section(' ', -1).toLongLong();
+    }
+    run.rate = counters * DrillOrders / (timer.nsecsElapsed() / 1e9);
+    return run;
 }
 
 }  // namespace
@@ -229,7 +247,7 @@ int main(int argc, char* argv[]) {
     out << "postings per second; one counter: water orders through the data module vs the same statements "
            "through the engine's C library, best of "
         << Rounds << " rounds of " << PostingsPerRound << "; counters: korvane-postdrill processes, "
-        << DrillOrders << " mixed orders each, same customers and products\n";
+        << DrillOrders << " mixed orders each\n";
     for (const QString& engine : {QStringLiteral("embedded"), QStringLiteral("server")}) {
         QTemporaryDir one, drills;
         QString reference, unused;
@@ -242,10 +260,23 @@ int main(int argc, char* argv[]) {
                 .split(' ');
         const double odbc = rates.value(1).toDouble(), lib = rates.value(3).toDouble();
         prepareShop(engine, server, drills.path(), QStringLiteral("bench_one_drill"), &unused);
-        const double single = drillRate(drills.path(), 1);
+        const DrillRun single = drillRun(drills.path(), 1, false);
         prepareShop(engine, server, drills.path() + QStringLiteral("/two"),
                     QStringLiteral("bench_two_drills"), &unused);
-        const double twice = drillRate(drills.path() + QStringLiteral("/two"), 2);
+        const DrillRun shared = drillRun(drills.path() + QStringLiteral("/two"), 2, false);
+        prepareShop(engine, server, drills.path() + QStringLiteral("/own"),
+                    QStringLiteral("bench_own_drills"), &unused);
+        const DrillRun own = drillRun(drills.path() + QStringLiteral("/own"), 2, true);
+        const auto twoCounters = [&](const char* what, const DrillRun& two) {
+            return QStringLiteral(
+                       "  two counters, %1: %2 together, %3 refused and posted again: ratio %4 "
+                       "(target %5 on the server)\n")
+                .arg(QLatin1String(what))
+                .arg(two.rate, 0, 'f', 0)
+                .arg(two.refused)
+                .arg(two.rate / single.rate, 0, 'f', 2)
+                .arg(TwoCountersTarget, 0, 'f', 1);
+        };
         out << engine << ":\n"
             << QStringLiteral(
                    "  one counter: %1 through ODBC, %2 through the C library: ratio %3 (limit %4)\n")
@@ -253,12 +284,9 @@ int main(int argc, char* argv[]) {
                    .arg(lib, 0, 'f', 0)
                    .arg(lib / odbc, 0, 'f', 2)
                    .arg(ClientLimit, 0, 'f', 1)
-            << QStringLiteral(
-                   "  drill: one counter %1, two counters %2 together: ratio %3 (target %4 on the server)\n")
-                   .arg(single, 0, 'f', 0)
-                   .arg(twice, 0, 'f', 0)
-                   .arg(twice / single, 0, 'f', 2)
-                   .arg(TwoCountersTarget, 0, 'f', 1);
+            << QStringLiteral("  drill, one counter: %1\n").arg(single.rate, 0, 'f', 0)
+            << twoCounters("same customers and products", shared)
+            << twoCounters("each its own customers and products", own);
         out.flush();
     }
     if (!clusterDir.isEmpty())

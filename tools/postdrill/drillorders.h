@@ -8,7 +8,14 @@
 // unpaid, tickets, deposits taken and returned, quick orders of customers and of a supplier.
 namespace drill {
 
-// Creates the customers, the supplier and the products, in one transaction.
+// The shop the following calls post in: 0, the default, is shared by every counter; any other number
+// gives a counter customers, a supplier and products of its own in the same database.
+void UseShop(int number);
+
+// Whether the shop's customers stand.
+bool ShopSeeded();
+
+// Creates the shop's customers, supplier and products, in one transaction.
 void SeedShop();
 
 struct DrillOrder {

@@ -1,5 +1,6 @@
-// korvane-postdrill [--until N | --orders N]: posts the drill's orders, one transaction each, into the
-// data source WaterDB of the application directory (KORVANE_HOME). Prints "ready" once it posts.
+// korvane-postdrill [--until N | --orders N | --change ID N] [--shop K]: posts the drill's orders, one
+// transaction each, into the data source WaterDB of the application directory (KORVANE_HOME). Prints "ready"
+// once it posts.
 //   --until N   goes on from the orders that stand and stops when N orders stand; a test kills it at
 //               random moments and checks that every posting is whole or absent.
 //   --orders N  posts the drill's first N orders, whatever other counters post meanwhile. A posting
@@ -7,6 +8,8 @@
 //               would save again; the refusals are counted.
 //   --change ID N  changes the stored order ID N times (it must be the drill's order ID), as another
 //               counter may change it at the same moment; refusals are posted again and counted.
+//   --shop K    posts in shop K, with customers, a supplier and products of its own (K > 0), so that
+//               counters that share the database share no rows but the ledger's.
 // At the end it prints "posted <count> refused <count>".
 #include <QCoreApplication>
 #include <QTextStream>
@@ -33,8 +36,17 @@ bool ConflictRefused() {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout), err(stderr);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
     qlonglong until = -1, orders = -1, changed = -1;
+    int shop = 0;
+    if (args.size() >= 3 && args[args.size() - 2] == QLatin1String("--shop")) {
+        shop = args.last().toInt();
+        args.resize(args.size() - 2);
+        if (shop <= 0) {
+            err << "korvane-postdrill: --shop takes a number above 0\n";
+            return 2;
+        }
+    }
     if (args.size() == 3 && args[1] == QLatin1String("--until")) {
         until = args[2].toLongLong();
     } else if (args.size() == 3 && args[1] == QLatin1String("--orders")) {
@@ -43,7 +55,7 @@ int main(int argc, char* argv[]) {
         changed = args[2].toLongLong();
         orders = args[3].toLongLong();
     } else if (args.size() != 1) {
-        err << "usage: korvane-postdrill [--until N | --orders N | --change ID N]\n";
+        err << "usage: korvane-postdrill [--until N | --orders N | --change ID N] [--shop K]\n";
         return 2;
     }
     TDMWater dm;
@@ -53,7 +65,8 @@ int main(int argc, char* argv[]) {
     SetClock(QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
     qlonglong posted = 0, refused = 0;
     try {
-        if (dm.OpenFigure(QStringLiteral("Select Count(*) AS N from CustInfo")).toLongLong() == 0)
+        drill::UseShop(shop);
+        if (!drill::ShopSeeded())
             drill::SeedShop();
         out << "ready" << Qt::endl;
         for (qlonglong n = 0;; ++n) {
