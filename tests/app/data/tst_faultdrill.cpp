@@ -202,10 +202,14 @@ private slots:
         };
         const Road roads[] = {
             {"new water order", NewOrder<TOrderDetailForm>(f, C01, waterTyping)},
+            {"new water order paid with tickets",
+             NewOrder<TOrderDetailForm>(f, C01, Typing(none, "水票", "已付款", "2"))},
             {"new ticket order", NewOrder<TOrderDetailForm>(f, C01, Typing("水票", none, none, "2"))},
             {"new bucket deposit", NewOrder<TOrderDetailForm>(f, C01, Typing("空桶", "收押金", none, "1"))},
             {"new dispenser deposit",
              NewOrder<TOrderDetailForm>(f, C01, Typing("饮水机", "收押金", none, "1"))},
+            {"dispenser deposit returned",
+             NewOrder<TOrderDetailForm>(f, C01, Typing("饮水机", "退押金", none, "1"))},
             {"new goods order", NewOrder<TOrderDetailForm>(f, C01, Typing("日用商品", none, "未付款", "4"))},
             {"changed water order",
              ChangedOrder<TOrderDetailForm>(f, water, Typing(none, none, "未付款", "5"))},
@@ -227,16 +231,30 @@ private slots:
         QCOMPARE(tally.inconsistencies, before);
     }
 
+    // A customer's order, and a supplier's, which posts a purchase.
+    void quickEntry_data() {
+        QTest::addColumn<QString>("custId");
+        QTest::addColumn<QString>("tel");
+        QTest::newRow("sale") << "C01"
+                              << "13800138000";
+        QTest::newRow("purchase") << "S01"
+                                  << "010-1";
+    }
     void quickEntry() {
+        QFETCH(QString, custId);
+        QFETCH(QString, tel);
         OrderTabFixture f;
         ScriptedMessagesGuard msgs;
         TOrderForm& t = *f.form;
+        // The call the order is taken from, as the call tab stored it: the save marks it as ordered.
+        f.db.dm().ExecSql(
+            "Insert into CallInfo(CallTel, CallDate, CustID, CustName, CustAddr, SelfTel) Values('" + tel +
+            "','2026-12-11 17:45:12','" + custId + "','','','')");
         const int before = tally.inconsistencies;
         DrillRoad(
-            f.db, *msgs, QStringLiteral("quick entry"),
-            [&t] {
-                t.FillFromCall(QDateTime(QDate(2026, 12, 11), QTime(17, 45, 12)),
-                               QStringLiteral("13800138000"), QStringLiteral("C01"));
+            f.db, *msgs, QStringLiteral("quick entry, ") + QTest::currentDataTag(),
+            [&t, custId, tel] {
+                t.FillFromCall(QDateTime(QDate(2026, 12, 11), QTime(17, 45, 12)), tel, custId);
                 t.cmbOrderType->setCurrentIndex(0);
                 t.cmbProductName->setCurrentIndex(0);
                 t.ceOnePrice->setValue(12.5);
@@ -264,17 +282,32 @@ private slots:
         QCOMPARE(tally.inconsistencies, before);
     }
 
-    void customerRecordWithPriceLines() {
+    // A stored customer's record rewrites his price lines; a new one is written whole.
+    void customerRecord_data() {
+        QTest::addColumn<QString>("custId");
+        QTest::newRow("changed, with its price lines") << "C001";
+        QTest::newRow("new") << "";
+    }
+    void customerRecord() {
+        QFETCH(QString, custId);
         TestDatabase db;
         AddCustomers(db);
         ScriptedMessagesGuard msgs;
         const int before = tally.inconsistencies;
         DrillRoad(
-            db, *msgs, QStringLiteral("customer record"),
-            [] {
+            db, *msgs, QStringLiteral("customer record, ") + QTest::currentDataTag(),
+            [custId] {
                 auto form = std::make_shared<TCustDetailForm>();
-                form->OpenForEdit(QStringLiteral("C001"));
-                form->show();
+                if (custId.isEmpty()) {
+                    form->OpenNew();
+                    form->show();
+                    TypeText(form->EdtCustID, QStringLiteral("N9"));
+                    QTest::keyClick(form->EdtCustID, Qt::Key_Return);
+                    TypeText(form->EdtTel, QStringLiteral("13700000000"));
+                } else {
+                    form->OpenForEdit(custId);
+                    form->show();
+                }
                 TypeText(form->EdtName, QStringLiteral("改名"));
                 TypeText(form->EdtMemo, QStringLiteral("演练"));
                 TCustDetailForm* window = form.get();
