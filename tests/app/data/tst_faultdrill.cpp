@@ -13,12 +13,14 @@
 #include "custfixture.h"
 #include "customers/batchimport/importcustomers.h"
 #include "customers/tcustdetailform.h"
+#include "customers/tcustform.h"
 #include "customers/tshowinfoform.h"
 #include "data/statementfault.h"
 #include "detailfixture.h"
 #include "faultdrill.h"
 #include "formcontrols.h"
 #include "ledgerrows.h"
+#include "mainform/tabwindows.h"
 #include "ordertabfixture.h"
 #include "sales/posting/orderposting.h"
 #include "sales/taccioform.h"
@@ -319,6 +321,62 @@ private slots:
                 return save;
             },
             tally);
+        QCOMPARE(tally.inconsistencies, before);
+    }
+
+    // The customer tab's quick entry of a customer with a price line, and its deletion of one.
+    void customerTab_data() {
+        QTest::addColumn<bool>("deleting");
+        QTest::newRow("quick entry") << false;
+        QTest::newRow("deletion") << true;
+    }
+    void customerTab() {
+        QFETCH(bool, deleting);
+        TestDatabase db;
+        AddCustomers(db);
+        db.dm().ExecSql("Insert into ProductInfo Values ('矿泉水', '1', 9, 20, 15, '')");
+        ScriptedMessagesGuard msgs;
+        ScriptedMessages& messages = *msgs;
+        RecordingOrderTab orders;
+        RecordingMainWindow main;
+        Tabs().OrderForm = &orders;
+        auto* tab = new TCustForm(&main);
+        Tabs().CustForm = tab;
+        tab->InitCustomerTab();
+        main.show();
+        const QString refusal =
+            deleting ? QStringLiteral("客户信息没有删除") : QStringLiteral("客户信息没有保存");
+        const QString custId = deleting ? QStringLiteral("C001") : QStringLiteral("N1");
+        const int before = tally.inconsistencies;
+        DrillRoad(
+            db, messages, QStringLiteral("customer tab, ") + QTest::currentDataTag(),
+            [&, tab] {
+                tab->ReloadCustomers();
+                if (deleting) {
+                    ClickRow(tab->DBGridEh1, tab->GridDataSet.locate(QStringLiteral("CustID"), custId));
+                } else {
+                    TypeText(tab->EdtCustID, custId);
+                    TypeText(tab->EdtTel, QStringLiteral("135"));
+                    TypeText(tab->EdtCustName, QStringLiteral("新户"));
+                    tab->cmbPrdtName->setCurrentIndex(tab->cmbPrdtName->findText(QStringLiteral("矿泉水")));
+                    TypeText(tab->ceOnePrice, QStringLiteral("11.5"));
+                }
+                DrillSave save;
+                save.window = tab;
+                save.save = [&messages, tab, deleting] {
+                    messages.answers = {true};
+                    click(*tab, deleting ? "BBtnDelCust" : "BBtnSave");
+                };
+                save.saidSaved = [&messages, tab, refusal, custId, deleting] {
+                    for (const ScriptedMessages::Shown& shown : messages.shown)
+                        if (shown.text.startsWith(refusal))
+                            return false;
+                    return !deleting || tab->GridDataSet.locate(QStringLiteral("CustID"), custId) < 0;
+                };
+                return save;
+            },
+            tally);
+        Tabs() = TabWindows();
         QCOMPARE(tally.inconsistencies, before);
     }
 
