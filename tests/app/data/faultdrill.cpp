@@ -119,18 +119,20 @@ QStringList TypedValues(QWidget& window) {
 void DrillRoad(TestDatabase& db, ScriptedMessages& messages, const QString& road,
                const std::function<DrillSave()>& open, DrillTally& tally) {
     DatabaseImage image(db.databasePath());
-    const QStringList before = TablesSnapshot(db);
     int found = 0;
     const auto inconsistency = [&](int n, const QString& what) {
         ++found;
         qWarning("%s, statement %d: %s", qPrintable(road), n, qPrintable(what));
     };
 
-    // The save once without a fault: how many statements it runs, and what it stores.
+    // The save once without a fault: how many statements it runs, the tables as the window found them
+    // when the save began, and as the save left them.
+    QStringList before;
     QStringList after;
     int statements = 0;
     {
         DrillSave attempt = open();
+        before = TablesSnapshot(db);
         messages.shown.clear();
         StatementFault::arm(INT_MAX);
         attempt.save();
@@ -151,6 +153,8 @@ void DrillRoad(TestDatabase& db, ScriptedMessages& messages, const QString& road
         if (!attempt.saidNotSaved)
             attempt.saidNotSaved = [&messages] { return showedFault(messages); };
         const QStringList typed = attempt.window ? TypedValues(*attempt.window) : QStringList();
+        if (TablesSnapshot(db) != before)
+            inconsistency(n, QStringLiteral("the window opened on other tables than counted"));
         messages.shown.clear();
         StatementFault::arm(n);
         attempt.save();

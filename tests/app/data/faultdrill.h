@@ -38,9 +38,10 @@ QStringList TablesSnapshot(TestDatabase& db);
 QStringList TypedValues(QWidget& window);
 
 // Runs one road: counts the statements of a save, then makes each of them fail in turn. After a fault
-// the tables must equal their state before the save and the window must say so and keep what was typed,
+// the tables must equal their state when the save began and the window must say so and keep what was typed,
 // and the next save must store what was typed; or, for a fault after the commit, the tables must hold
 // the whole save and the window must say it was saved. Anything else counts as an inconsistency, with
-// a warning naming the road and the statement. The database is set back after every save.
+// a warning naming the road and the statement. The database is set back after every save, to its state
+// before the window opened.
 void DrillRoad(TestDatabase& db, ScriptedMessages& messages, const QString& road,
                const std::function<DrillSave()>& open, DrillTally& tally);

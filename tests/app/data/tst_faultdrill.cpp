@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "appstate.h"
+#include "callerid/tcallform.h"
 #include "clock.h"
 #include "custfixture.h"
 #include "customers/batchimport/importcustomers.h"
@@ -377,6 +378,38 @@ private slots:
             },
             tally);
         Tabs() = TabWindows();
+        QCOMPARE(tally.inconsistencies, before);
+    }
+
+    // The call tab's remark on a call that came in.
+    void callRemark() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        App().NewTelFlash = false;
+        const int before = tally.inconsistencies;
+        DrillRoad(
+            db, *msgs, QStringLiteral("call remark"),
+            [] {
+                auto form = std::make_shared<TCallForm>();
+                form->RegisterCall(1, QStringLiteral("13800138000"));
+                form->BBtnModify->click();
+                form->EdtMemo->setText(QStringLiteral("要两桶"));
+                TCallForm* window = form.get();
+                DrillSave save;
+                save.window = window;
+                // After a failure the remark stays in the edit, to be saved again through 修改.
+                save.save = [window] {
+                    if (!window->EdtMemo->isEnabled())
+                        window->BBtnModify->click();
+                    window->BBtnSave->click();
+                };
+                save.saidSaved = [window] {
+                    return window->GridDataSet.text(0, QStringLiteral("Memo")) == QStringLiteral("要两桶");
+                };
+                save.keep = form;
+                return save;
+            },
+            tally);
         QCOMPARE(tally.inconsistencies, before);
     }
 
