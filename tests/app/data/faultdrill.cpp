@@ -141,7 +141,7 @@ void DrillRoad(TestDatabase& db, ScriptedMessages& messages, const QString& road
         after = TablesSnapshot(db);
         if (!attempt.saidSaved() || after == before) {
             inconsistency(0, QStringLiteral("the save without a fault did not store: ") +
-                                 QStringList(messages.texts()).join(QLatin1Char('/')));
+                                 messages.texts().join(QLatin1Char('/')));
             tally.inconsistencies += found;
             return;
         }
