@@ -10,6 +10,7 @@
 
 #include "appstate.h"
 #include "callerid/callerlookup.h"
+#include "callerid/callordered.h"
 #include "callerid/telsettings.h"
 #include "clock.h"
 #include "customers/tcustdetailform.h"
@@ -317,9 +318,7 @@ void TCallForm::WMCallOrdered(const QString& text) {
     const QString number = text.left(separator).trimmed();
     const QString time = text.mid(separator + 1).trimmed();
     try {
-        DataModule().ExecSql(QStringLiteral("Update CallInfo Set HaveRegistered = ") + YesNoText(true) +
-                             QStringLiteral(" Where CallTel = ") + QuotedStr(number) +
-                             QStringLiteral(" and CallDate = ") + QuotedStr(time));
+        DataModule().ExecSql(MarkCallOrderedSql(number, time));
         const int current = CurrentRow();
         for (int row = 0; row < GridDataSet.recordCount(); ++row) {
             if (GridDataSet.text(row, QStringLiteral("CallTel")) != number ||

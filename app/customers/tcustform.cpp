@@ -293,10 +293,15 @@ void TCustForm::BBtnSaveClick() {
     try {
         if (!insertQuickCustomer())
             return;
-        ReloadCustomers();
     } catch (const DatabaseError& e) {
         ShowError(QStringLiteral("客户信息没有保存：") + e.text());
         return;
+    }
+    // Saved: a list that cannot be read again is the error box's business, the save stands.
+    try {
+        ReloadCustomers();
+    } catch (const DatabaseError& e) {
+        ShowError(e.text());
     }
     ShowCustomerCount();
 }
@@ -356,10 +361,17 @@ void TCustForm::BBtnDelCustClick() {
     }
     try {
         deleteCustomer(custId);
-        ReloadCustomers();
     } catch (const DatabaseError& e) {
         ShowError(QStringLiteral("客户信息没有删除：") + e.text());
         return;
+    }
+    // Deleted: a list that cannot be read again is the error box's business, the deletion stands and
+    // the customer leaves the list, so that nobody works on him further.
+    try {
+        ReloadCustomers();
+    } catch (const DatabaseError& e) {
+        GridDataSet.deleteRow(GridDataSet.locate(QStringLiteral("CustID"), custId));
+        ShowError(e.text());
     }
     ShowCustomerCount();
     ClearQuickEntry();

@@ -15,6 +15,7 @@
 #include "data/odbc/odbchandles.h"
 #include "data/odbc/statement.h"
 #include "data/sqltext.h"
+#include "data/statementfault.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ qint64 TDMWater::execute(const QString& sql, DataSet* dataSet) {
     const QString statement = engineStatement(sql);
     insertedTable_.clear();
     try {
+        StatementFault::beforeStatement();
         const bool hasRows = command_->execute(statement.toUtf8());
         insertedTable_ = InsertTarget(sql);
         if (dataSet) {
@@ -168,6 +170,7 @@ QString TDMWater::EmbeddedDatabaseFile() {
 
 void TDMWater::BeginTrans() {
     connectIfNeeded();
+    StatementFault::beforeStatement();
     insertedTable_.clear();
     transactionFailed_ = false;
     const QString begin = dialect_->beginWriteStatement();
@@ -208,6 +211,7 @@ void TDMWater::CommitTrans() {
     if (transactionFailed_)
         throw DatabaseError(QStringLiteral("事务中有语句失败，没有提交。"));
     // A commit that fails leaves the transaction open for the caller's rollback.
+    StatementFault::beforeStatement();
     endTransaction(true);
     inTransaction_ = false;
 }

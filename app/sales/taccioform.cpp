@@ -218,11 +218,19 @@ QString TAccIOForm::DeleteQuestion() const {
 }
 
 bool TAccIOForm::DeleteRecord() {
-    const qlonglong costId = GridDataSet.integer(CurrentRow(), QStringLiteral("CostID"));
+    const int row = CurrentRow();
+    const qlonglong costId = GridDataSet.integer(row, QStringLiteral("CostID"));
     BusyScope busy(DBGridEh1);
     DataModule().ExecSql(QStringLiteral("Update CostInfo Set IsValid = ") + YesNoText(false) +
                          QStringLiteral(" where CostID = ") + QString::number(costId));
-    loadCosts();
+    // Deleted: a list that cannot be read again is the error box's business, the deletion stands and
+    // the row leaves the list, so that nobody deletes it twice.
+    try {
+        loadCosts();
+    } catch (const DatabaseError& e) {
+        GridDataSet.deleteRow(row);
+        ShowError(e.text());
+    }
     // The fields go empty; no row stays chosen for changing until one is clicked.
     SelectRow(-1);
     return true;

@@ -8,10 +8,13 @@
 #include <QToolButton>
 
 #include "appstate.h"
+#include "callerid/callordered.h"
 #include "callerid/tcallform.h"
 #include "config/dictionaries.h"
 #include "customers/tcustform.h"
 #include "data/databaseerror.h"
+#include "data/dmwater.h"
+#include "data/sqltext.h"
 #include "mainform/tabwindows.h"
 #include "sales/orderlist.h"
 #include "sales/posting/customerresolution.h"
@@ -154,7 +157,11 @@ QString TOrderForm::postQuickOrder(const QuickOrder& order) {
     } catch (const DatabaseError& e) {
         return e.text();
     }
-    if (!PostQuickOrder(order.entry, order.custTypeCode))
+    // The call is marked in the order's transaction: an order taken from it never stands with the call
+    // still shown as waiting for one.
+    const QString markCall =
+        MarkCallOrderedSql(order.entry.CustTel.trimmed(), SqlDateTimeText(order.entry.OrderDate));
+    if (!PostQuickOrder(order.entry, order.custTypeCode, [&] { DataModule().ExecSql(markCall); }))
         return LastPostingFailure();
     notifyCustomerTab(order.entry.CustID);
     return {};

@@ -69,7 +69,8 @@ bool PostPurchaseChange(const OrderEntry& entry, qlonglong orderId) {
     return PostChange(entry, orderId, Direction::Purchase);
 }
 
-bool PostQuickOrder(const OrderEntry& entry, const QString& custType) {
+bool PostQuickOrder(const OrderEntry& entry, const QString& custType,
+                    const std::function<void()>& alongside) {
     const PostingGroup group = GroupOfPosition(entry.OrderTypePosition);
     if (group == PostingGroup::NotPosted)
         return true;
@@ -79,7 +80,11 @@ bool PostQuickOrder(const OrderEntry& entry, const QString& custType) {
     quick.SettleMode = QStringLiteral("1");
     quick.SettleStatus = QStringLiteral("2");
     const bool fromSupplier = custType.trimmed() == QLatin1String("11");
-    return posting::RunPosting([&] { posting::PostQuick(quick, fromSupplier); });
+    return posting::RunPosting([&] {
+        posting::PostQuick(quick, fromSupplier);
+        if (alongside)
+            alongside();
+    });
 }
 
 QString LastPostingFailure() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "sales/posting/orderentry.h"
 
 // Each posting runs in one transaction on the data module's connection: true after the commit,
@@ -10,8 +12,9 @@ bool PostNewOrder(const OrderEntry& entry);
 // Rewrites a stored order from the entry and moves every counter by the difference.
 bool PostOrderChange(const OrderEntry& entry, qlonglong orderId);
 // The order tab's telephone order, dated as entered: settle mode "1", unpaid; a customer of type
-// "11" sells to us as a supplier.
-bool PostQuickOrder(const OrderEntry& entry, const QString& custType);
+// "11" sells to us as a supplier. `alongside` runs in the same transaction, after the posting.
+bool PostQuickOrder(const OrderEntry& entry, const QString& custType,
+                    const std::function<void()>& alongside = {});
 // Purchases from a supplier: the twins of the sale postings, stock and ledger the other way.
 bool PostNewPurchase(const OrderEntry& entry);
 bool PostPurchaseChange(const OrderEntry& entry, qlonglong orderId);

@@ -7,6 +7,7 @@
 #include "data/databaseerror.h"
 #include "data/schema/catalogue.h"
 #include "data/sqltext.h"
+#include "data/statementfault.h"
 #include "data/transaction.h"
 #include "testdatabase.h"
 
@@ -242,6 +243,44 @@ private slots:
                                  }));
         QCOMPARE(db.count("CustInfo"), 0);
         QVERIFY(!db.dm().InTransaction());
+    }
+
+    // The drills' fault: the armed statement fails as a refused one does; a transaction's begin and commit
+    // count, its rollback does not; and it strikes once.
+    void anArmedStatementFaultStrikesOnce() {
+        TestDatabase db;
+        TDMWater& dm = db.dm();
+        QCOMPARE(db.count("CustInfo"), 0);
+        StatementFault::arm(4);
+        dm.BeginTrans();
+        dm.ExecSql("Insert into CustInfo (CustID) Values ('A')");
+        dm.ExecSql("Insert into CustInfo (CustID) Values ('B')");
+        QCOMPARE(StatementFault::remaining(), 1);
+        QVERIFY(!StatementFault::struck());
+        try {
+            dm.CommitTrans();
+            QFAIL("the commit ran");
+        } catch (const DatabaseError& e) {
+            QCOMPARE(e.text(), StatementFault::FaultText);
+        }
+        QVERIFY(StatementFault::struck());
+        QVERIFY(dm.InTransaction());
+        dm.RollbackTrans();
+        QCOMPARE(db.count("CustInfo"), 0);
+        RunInTransaction(dm, [&] { dm.ExecSql("Insert into CustInfo (CustID) Values ('A')"); });
+        QCOMPARE(db.count("CustInfo"), 1);
+
+        // A faulted statement that a careless caller swallows still keeps its transaction from committing.
+        StatementFault::arm(3);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, RunInTransaction(dm, [&] {
+                                     dm.ExecSql("Insert into CustInfo (CustID) Values ('B')");
+                                     try {
+                                         dm.ExecSql("Insert into CustInfo (CustID) Values ('C')");
+                                     } catch (const DatabaseError&) {
+                                     }
+                                 }));
+        StatementFault::disarm();
+        QCOMPARE(db.sortedColumn("Select CustID from CustInfo"), QStringList{"A"});
     }
 
     // Drivers answer an update that finds no row differently; the count is what a caller relies on.

@@ -1,0 +1,17 @@
+#include "data/statementfault.h"
+
+#include "data/databaseerror.h"
+
+const QString StatementFault::FaultText = QStringLiteral("statement fault: this statement was made to fail");
+
+void StatementFault::arm(int n) {
+    countdown_ = n > 0 ? n : 0;
+    struck_ = false;
+}
+
+void StatementFault::countDown() {
+    if (--countdown_ > 0)
+        return;
+    struck_ = true;
+    throw DatabaseError(FaultText);
+}
