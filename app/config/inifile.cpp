@@ -28,6 +28,16 @@ struct ParsedIni {
     QByteArray eol = "\r\n";  // the file's own line ending, used for lines we add
 };
 
+// The decoder is shown the line's end, so that a character cut off there reads as a replacement
+// character instead of vanishing: a line reads the same whatever bytes follow it in the file.
+QString DecodeLine(QStringDecoder& decoder, QByteArrayView line) {
+    decoder.resetState();
+    QString text = decoder.decode(line);
+    text += decoder.decode(QByteArrayView("\n", 1));
+    text.chop(1);
+    return text;
+}
+
 // Calls visit(text) for each line of the file, decoded, until visit returns false; a file that cannot be
 // read has no lines. Reading alone needs neither the raw bytes nor the endings that writing keeps.
 template <typename Visit>
@@ -44,8 +54,7 @@ void ScanLines(const QString& path, Visit visit) {
         if (newline < 0)
             newline = bytes.size();
         const qsizetype end = newline > pos && bytes.at(newline - 1) == '\r' ? newline - 1 : newline;
-        decoder.resetState();
-        if (!visit(QString(decoder.decode(QByteArrayView(bytes).sliced(pos, end - pos)))))
+        if (!visit(DecodeLine(decoder, QByteArrayView(bytes).sliced(pos, end - pos))))
             break;
         pos = newline + 1;
     }
@@ -120,8 +129,7 @@ std::optional<ParsedIni> Load(const QString& path) {
             }
             pos = newline + 1;
         }
-        decoder.resetState();
-        Classify(line, decoder.decode(line.raw));
+        Classify(line, DecodeLine(decoder, line.raw));
         parsed.lines.push_back(std::move(line));
     }
     return parsed;

@@ -50,6 +50,13 @@ TEST(ReportDescriptor, OutputReportLength) {
     // Cut off in the middle of an item.
     EXPECT_EQ(outputReportLength({0x75, 0x08, 0x96, 0x08}), 0);
     EXPECT_EQ(outputReportLength({}), 0);
+    // The largest report hidraw carries, and one byte more, which no reader could write.
+    EXPECT_EQ(outputReportLength({0x75, 0x08, 0x96, 0xFF, 0x3F, 0x91, 0x02}), kMaxReportImage);
+    EXPECT_EQ(outputReportLength({0x75, 0x08, 0x96, 0x00, 0x40, 0x91, 0x02}), 0);
+    // Sizes and counts whose products add up past 64 bits.
+    const std::vector<uint8_t> huge{0x77, 0xFF, 0xFF, 0xFF, 0xFF, 0x97, 0xFF, 0xFF,
+                                    0xFF, 0xFF, 0x91, 0x02, 0x91, 0x02, 0x91, 0x02};
+    EXPECT_EQ(outputReportLength(huge), 0);
 }
 
 TEST(ReaderStartUp, IdentificationAndStartUpSequence) {

@@ -130,8 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"LongMessageStartsAtNine", longMessage(15, 0x80), "901234"},
                       NumberCase{"ShortMessageStartsAtOne", longMessage(14, 0x80), "1234567890123"},
                       NumberCase{"LongWithoutBitSevenStartsAtOne", longMessage(15, 0x04), "12345678901234"},
-                      NumberCase{"CutAfterTwentyThreeBytes", longMessage(29, 0x04),
-                                 "1234567890123456789012"}),
+                      NumberCase{"CutAfterTwentyThreeBytes", longMessage(29, 0x04), "1234567890123456789012"},
+                      // A data message that never wrote position 0 leaves raw bytes behind it.
+                      NumberCase{"NoFirstByteNoNumber", {0, 0x3F, 0x01, 0x7F}, ""}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(OstrelLinuxDriver, OpensTheDeviceFileOfTheSlot) {

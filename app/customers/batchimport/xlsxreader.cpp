@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QXmlStreamReader>
+#include <cmath>
 
 #include "customers/batchimport/sheetcells.h"
 
@@ -216,7 +217,8 @@ SheetCell cellValue(QStringView type, const QString& value, const QString& inlin
         return SheetCell::blank();
     bool ok = false;
     const double number = QLocale::c().toDouble(value.trimmed(), &ok);
-    if (!ok)
+    // "inf" and "nan" parse, but no statement can carry them as a number.
+    if (!ok || !std::isfinite(number))
         throw ReadFailure{QStringLiteral("工作表中的数字无法识别: ") + value};
     return SheetCell::fromNumber(number);
 }

@@ -16,6 +16,11 @@ std::size_t extractNumberInPlace(NumberBuffer& buffer) {
         buffer[i] = c;
     }
     buffer[length] = 0;
+    // Without a first byte there is no number, whatever a data message left behind it: the text at
+    // position 1 would be raw box bytes, not digits.
+    if (length == 0) {
+        buffer[1] = 0;
+    }
     return (buffer[0] & 0x80) && length > 14 ? 9 : 1;
 }
 

@@ -20,6 +20,7 @@ private slots:
     void refusesWhatCannotBeStoredAsOneLine_data();
     void refusesWhatCannotBeStoredAsOneLine();
     void neverCreatesAFile();
+    void readsACutCharacterAlikeWhateverFollows();
     void roundTripsChineseAsGbk();
 
 private:
@@ -228,6 +229,20 @@ void TestIniFile::changesOnlyTheTouchedLine() {
     else
         QVERIFY(ini.writeString(section, key, value));
     QCOMPARE(ReadBytes(path), after);
+}
+
+// 0xBB starts a two-byte character that the line's end cuts off. It reads as a replacement character,
+// both at the end of the file and once a key added after it gives the line its ending.
+void TestIniFile::readsACutCharacterAlikeWhateverFollows() {
+    const QString path = dir_.path("cut.ini");
+    WriteBytes(path, Gbk("[a]\nk=水") + "\xbb\r");
+    IniFile ini(path);
+    const QString cut = QStringLiteral("水") + QChar(QChar::ReplacementCharacter);
+    QCOMPARE(ini.readString("a", "k"), cut);
+    QCOMPARE(ini.entries("a").value(0).value, cut);
+    QVERIFY(ini.writeString("a", "added", "1"));
+    QCOMPARE(ini.readString("a", "k"), cut);
+    QCOMPARE(ini.readString("a", "added"), QStringLiteral("1"));
 }
 
 void TestIniFile::refusesWhatCannotBeStoredAsOneLine_data() {

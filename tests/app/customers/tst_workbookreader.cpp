@@ -220,6 +220,20 @@ const struct BrokenCase {
      [](const QString& p) {
          return writeChanged(p, {{"xl/worksheets/sheet1.xml", sheetWith("<c r=\"A1\"><v>12,5x</v></c>")}});
      }},
+    // Numbers the import could not write into a statement as numbers.
+    {"number that is infinite",
+     [](const QString& p) {
+         return writeChanged(p, {{"xl/worksheets/sheet1.xml", sheetWith("<c r=\"A1\"><v>inf</v></c>")}});
+     }},
+    {"number that is not a number",
+     [](const QString& p) {
+         return writeChanged(p, {{"xl/worksheets/sheet1.xml", sheetWith("<c r=\"A1\"><v>nan</v></c>")}});
+     }},
+    // Found by fuzzing: FreeXL reads outside its buffers on this one; the reader's process must not mind.
+    {"xls that FreeXL overreads",
+     [](const QString& p) {
+         return writeBytes(p, readBytes(QFileInfo(XlsFixture()).dir().filePath("freexl-overread.xls")));
+     }},
 };
 }  // namespace
 

@@ -15,6 +15,7 @@ constexpr int kTagReportId = 0x8;
 constexpr int kTagReportCount = 0x9;
 constexpr int kTagPush = 0xA;
 constexpr int kTagPop = 0xB;
+constexpr uint64_t kTooManyBits = static_cast<uint64_t>(kMaxReportImage) * 8 + 8;
 
 struct Globals {
     uint32_t reportSize = 0;
@@ -71,7 +72,10 @@ int outputReportLength(const std::vector<uint8_t>& descriptor) {
                     break;
             }
         } else if (type == kTypeMain && tag == kTagOutput) {
-            outputBits[globals.reportId] += static_cast<uint64_t>(globals.reportSize) * globals.reportCount;
+            // Counted only up to just past the largest image, so that no sum of items can wrap.
+            uint64_t& bits = outputBits[globals.reportId];
+            bits = std::min(bits + static_cast<uint64_t>(globals.reportSize) * globals.reportCount,
+                            kTooManyBits);
         }
         i += 1 + size;
     }
@@ -79,7 +83,11 @@ int outputReportLength(const std::vector<uint8_t>& descriptor) {
     for (const auto& [id, bits] : outputBits) {
         longest = std::max(longest, (bits + 7) / 8);
     }
-    return longest == 0 ? 0 : static_cast<int>(longest + 1);
+    // A report longer than the kernel carries cannot be written: the descriptor is not believed.
+    if (longest == 0 || longest + 1 > static_cast<uint64_t>(kMaxReportImage)) {
+        return 0;
+    }
+    return static_cast<int>(longest + 1);
 }
 
 }  // namespace halvic

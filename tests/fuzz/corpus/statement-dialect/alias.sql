@@ -1,0 +1,1 @@
+Select CustID as Id, Max(OrderDate) from Orders where IsVIP like -1 group by CustID

@@ -1,0 +1,1 @@
+Select Sum(TotalPrice), CustID from Orders where #2024/3/1# - LastDeliverDate > 30

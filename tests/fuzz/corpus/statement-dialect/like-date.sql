@@ -1,0 +1,1 @@
+Select * from Orders where OrderDate like #2024-03-01# and CustID=O'Brien

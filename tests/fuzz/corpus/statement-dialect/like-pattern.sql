@@ -1,0 +1,1 @@
+Select * from Orders where TotalPrice like 12.5% and OrderDate like 2024-%

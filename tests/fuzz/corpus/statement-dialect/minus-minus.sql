@@ -1,0 +1,1 @@
+Update CustInfo set Balance = Balance - -5 where CustName like %水--%

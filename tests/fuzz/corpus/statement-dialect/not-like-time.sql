@@ -1,0 +1,1 @@
+Select Count(*) from CallInfo where CallTime not like #2024-03-01 10:20:30# or Remark='); drop table CustInfo; --
