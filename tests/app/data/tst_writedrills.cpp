@@ -72,6 +72,7 @@ public:
                      nullptr, nullptr);
         sqlite3_exec(filler, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
         for (const schema::Table& table : schema::Tables()) {
+            sqlite3_int64 lastFiller = 0;
             for (int n = 1;; ++n) {
                 const int rc =
                     sqlite3_exec(filler, fillerRow(table, n).toUtf8().constData(), nullptr, nullptr, nullptr);
@@ -79,11 +80,12 @@ public:
                     break;
                 if (rc != SQLITE_OK)
                     qFatal("cannot fill %s: %s", table.name, sqlite3_errmsg(filler));
+                lastFiller = sqlite3_last_insert_rowid(filler);
             }
+            // The last filler grows as far as its page takes it: a save that adds a byte finds no room.
+            if (lastFiller)
+                fillToTheBrim(filler, table, lastFiller);
         }
-        // The last rows grow as far as their pages take them: a save that adds a byte finds no room.
-        for (const schema::Table& table : schema::Tables())
-            fillToTheBrim(filler, table);
         sqlite3_close(filler);
     }
     void lift(TestDatabase& db) override {
@@ -117,7 +119,7 @@ private:
             .arg(QLatin1String(table.name), columns.join(','), values.join(','));
     }
 
-    static void fillToTheBrim(sqlite3* filler, const schema::Table& table) {
+    static void fillToTheBrim(sqlite3* filler, const schema::Table& table, sqlite3_int64 row) {
         const schema::Column* grown = nullptr;
         for (const schema::Column& column : table.columns)
             if (column.kind == FieldKind::LongText ||
@@ -127,15 +129,16 @@ private:
                 grown = &column;
         if (!grown)
             return;
-        const QString update = QStringLiteral(
-                                   "Update %1 Set %2 = substr(printf('%.*c', %3, 'x'), 1) where rowid = "
-                                   "(Select Max(rowid) from %1)")
-                                   .arg(QLatin1String(table.name), QLatin1String(grown->name));
+        const auto update = [&](int length) {
+            return QStringLiteral("Update %1 Set %2 = printf('%.*c', %3, 'x') where rowid = %4")
+                .arg(QLatin1String(table.name), QLatin1String(grown->name), QString::number(length),
+                     QString::number(row))
+                .toUtf8();
+        };
         int fits = 0, fails = 1 << 16;
         while (fails - fits > 1) {
             const int length = (fits + fails) / 2;
-            const int rc =
-                sqlite3_exec(filler, update.arg(length).toUtf8().constData(), nullptr, nullptr, nullptr);
+            const int rc = sqlite3_exec(filler, update(length).constData(), nullptr, nullptr, nullptr);
             if (rc == SQLITE_OK)
                 fits = length;
             else if (rc == SQLITE_FULL)
@@ -143,8 +146,7 @@ private:
             else
                 qFatal("cannot grow %s: %s", table.name, sqlite3_errmsg(filler));
         }
-        if (sqlite3_exec(filler, update.arg(fits).toUtf8().constData(), nullptr, nullptr, nullptr) !=
-            SQLITE_OK)
+        if (sqlite3_exec(filler, update(fits).constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             qFatal("cannot grow %s: %s", table.name, sqlite3_errmsg(filler));
     }
 
