@@ -93,7 +93,8 @@ bool CreateDatabase(const QString& databasePath, QString* error) {
     return ok;
 }
 
-bool WriteOdbcFiles(const QString& directory, const QString& databasePath, QString* error) {
+bool WriteOdbcFiles(const QString& directory, const QString& databasePath, QString* error,
+                    int busyTimeoutMs) {
     const QByteArray odbcinst =
         "[SQLite3]\n"
         "Description=SQLite 3 ODBC driver\n"
@@ -107,7 +108,9 @@ bool WriteOdbcFiles(const QString& directory, const QString& databasePath, QStri
         "Database=" +
         QFile::encodeName(QFileInfo(databasePath).absoluteFilePath()) +
         "\n"
-        "Timeout=5000\n"
+        "Timeout=" +
+        QByteArray::number(busyTimeoutMs) +
+        "\n"
         "JournalMode=WAL\n"
         "SyncPragma=FULL\n"
         // The driver reads a result whole before the first fetch: quicker for the short lists read

@@ -22,8 +22,12 @@ QStringList AccountInserts();
 // touches an existing file: returns false with a message instead.
 bool CreateDatabase(const QString& databasePath, QString* error);
 
+// How long a statement waits for another counter's write transaction before it gives up.
+constexpr int ShopBusyTimeoutMs = 5000;
+
 // Writes odbcinst.ini and odbc.ini into a directory so that the data source WaterDB names the
 // database file through the SQLite 3 ODBC driver.
-bool WriteOdbcFiles(const QString& directory, const QString& databasePath, QString* error);
+bool WriteOdbcFiles(const QString& directory, const QString& databasePath, QString* error,
+                    int busyTimeoutMs = ShopBusyTimeoutMs);
 
 }  // namespace databasesetup

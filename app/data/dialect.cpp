@@ -335,6 +335,11 @@ QString SqliteDialect::translate(const QString& sql) const {
     return Translator(sql, Engine::Sqlite).run();
 }
 
+bool SqliteDialect::isOutOfRoom(const DatabaseError& error) const {
+    // The driver passes the engine's text and code (SQLITE_FULL).
+    return error.text().contains(QLatin1String("database or disk is full (13)"));
+}
+
 QString SqliteDialect::insertedKeyQuery(const QString& keyColumn) const {
     return QStringLiteral("Select last_insert_rowid() AS \"Max(%1)\"").arg(keyColumn);
 }
@@ -407,6 +412,10 @@ QString PostgresDialect::translate(const QString& sql) const {
 
 bool PostgresDialect::isWriteConflict(const DatabaseError& error) const {
     return error.sqlState() == QLatin1String("40001") || error.sqlState() == QLatin1String("40P01");
+}
+
+bool PostgresDialect::isOutOfRoom(const DatabaseError& error) const {
+    return error.sqlState() == QLatin1String("53100");
 }
 
 QString PostgresDialect::insertedKeyQuery(const QString& keyColumn) const {

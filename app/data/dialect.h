@@ -26,6 +26,11 @@ public:
         Q_UNUSED(error);
         return false;
     }
+    // True when the error says the database has no room left: every further write fails the same way.
+    virtual bool isOutOfRoom(const DatabaseError& error) const {
+        Q_UNUSED(error);
+        return false;
+    }
     // The query that reads the auto number this connection has just inserted, with the result
     // column named as "Select Max(<keyColumn>) ..." names it; empty when the engine has none.
     virtual QString insertedKeyQuery(const QString& keyColumn) const {
@@ -52,6 +57,7 @@ public:
     // Takes the write lock at once, so that a posting never reads a snapshot another writer outdates.
     QString beginWriteStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString insertedKeyQuery(const QString& keyColumn) const override;
+    bool isOutOfRoom(const DatabaseError& error) const override;
     bool embedded() const override { return true; }
 };
 
@@ -69,6 +75,7 @@ public:
     QString insertedKeyQuery(const QString& keyColumn) const override;
     // A serialization failure (40001) or a deadlock (40P01).
     bool isWriteConflict(const DatabaseError& error) const override;
+    bool isOutOfRoom(const DatabaseError& error) const override;
 };
 
 // An engine that speaks the desktop dialect itself; only "--" is kept from starting a comment.

@@ -195,6 +195,10 @@ bool TDMWater::IsWriteConflict(const DatabaseError& error) const {
     return dialect_ && dialect_->isWriteConflict(error);
 }
 
+bool TDMWater::IsOutOfRoom(const DatabaseError& error) const {
+    return dialect_ && dialect_->isOutOfRoom(error);
+}
+
 void TDMWater::endTransaction(bool commit) {
     insertedTable_.clear();
     if (dialect_->beginWriteStatement().isEmpty()) {

@@ -47,6 +47,8 @@ public:
     // True when the error says another connection's writes got in the way: the whole transaction may
     // be run again.
     bool IsWriteConflict(const DatabaseError& error) const;
+    // True when the error says the database is full: no statement that writes can succeed.
+    bool IsOutOfRoom(const DatabaseError& error) const;
 
     // Account operations; they write no trace. 0 ok, 1 no such user, 2 wrong password.
     int CheckLogon(const QString& userName, const QString& password);

@@ -52,7 +52,10 @@ bool RunInSavepoint(TDMWater& dm, const std::function<void()>& statements) {
     dm.ExecSql(QStringLiteral("SAVEPOINT korvane_step"));
     try {
         statements();
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& e) {
+        // A full database refuses these statements for no fault of theirs, and every later one alike.
+        if (dm.IsOutOfRoom(e))
+            throw;
         dm.ExecSql(QStringLiteral("ROLLBACK TO SAVEPOINT korvane_step"));
         dm.ExecSql(QStringLiteral("RELEASE SAVEPOINT korvane_step"));
         return false;

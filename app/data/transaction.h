@@ -16,6 +16,6 @@ constexpr int MaxConflictRetries = 3;
 // Runs the statements under a savepoint of the open transaction. True when they all ran; false when the
 // database refused one, after undoing just these statements: the transaction goes on, on every engine
 // (a PostgreSQL transaction would otherwise refuse everything after the error). When the savepoint
-// itself fails, or the statements throw anything else, the error goes through and the transaction is
-// the caller's to roll back whole.
+// itself fails, the database is full, or the statements throw anything else, the error goes through
+// and the transaction is the caller's to roll back whole.
 bool RunInSavepoint(TDMWater& dm, const std::function<void()>& statements);

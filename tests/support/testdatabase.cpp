@@ -30,6 +30,11 @@ QTemporaryDir& sharedDir() {
     return dir;
 }
 
+int& busyTimeout() {
+    static int milliseconds = databasesetup::ShopBusyTimeoutMs;
+    return milliseconds;
+}
+
 QString& databaseName() {
     static QString name;
     return name;
@@ -103,6 +108,10 @@ bool TestDatabase::onServer() {
     return qEnvironmentVariable("KORVANE_TEST_ENGINE") == QLatin1String("server");
 }
 
+void TestDatabase::setBusyTimeout(int milliseconds) {
+    busyTimeout() = milliseconds;
+}
+
 QString TestDatabase::serverConnection() {
     return serverDatabase();
 }
@@ -122,7 +131,7 @@ TestDatabase::TestDatabase(bool withShippedIni) {
         if (!databasesetup::WriteServerOdbcFiles(dir.path(), server, &error))
             throw std::runtime_error(error.toStdString());
     } else if (!databasesetup::CreateDatabase(databasePath(), &error) ||
-               !databasesetup::WriteOdbcFiles(dir.path(), databasePath(), &error)) {
+               !databasesetup::WriteOdbcFiles(dir.path(), databasePath(), &error, busyTimeout())) {
         throw std::runtime_error(error.toStdString());
     }
     if (withShippedIni) {

@@ -22,6 +22,10 @@ public:
     // The libpq connection string of this process's database on the server.
     static QString serverConnection();
 
+    // How long the connections of the databases created after this call wait for another writer; a
+    // drill that makes them wait keeps its waits short with it.
+    static void setBusyTimeout(int milliseconds);
+
     // withShippedIni: copy the shipped INI files into the application directory.
     explicit TestDatabase(bool withShippedIni = true);
     ~TestDatabase();

@@ -1,7 +1,9 @@
 #include "drillorders.h"
 
 #include "data/dmwater.h"
+#include "data/sqltext.h"
 #include "sales/posting/orderposting.h"
+#include "sales/settlement/unpaidsettlement.h"
 
 namespace drill {
 
@@ -161,6 +163,49 @@ bool Post(const DrillOrder& order) {
     if (order.kind == DrillOrder::Kind::Quick)
         return PostQuickOrder(order.entry, order.custType);
     return PostNewOrder(order.entry);
+}
+
+OrderEntry SettlementOrderAt(qlonglong n) {
+    const qlonglong k = n / OrdersPerSettlement;
+    const double q = double(1 + n % 3);
+    OrderEntry e;
+    switch (n % OrdersPerSettlement) {
+        case 0:  // water delivered, the empties kept
+            e = Base(k, QStringLiteral("1"), "纯净水", q, 12.5);
+            e.BackBucketType = e.ProductName;
+            e.OweBuckets = 1;
+            break;
+        case 1:  // cups
+            e = Base(k, QStringLiteral("6"), "杯子", 4 * q, 2.5);
+            e.SettleMode = QStringLiteral("4");
+            break;
+        case 2:  // empty buckets sold
+            e = Base(k, QStringLiteral("2"), "纯净水", q, 20);
+            break;
+        default:  // water with buckets rented against a deposit
+            e = Base(k, QStringLiteral("1"), "纯净水", q, 12.5);
+            e.BackBucketType = e.ProductName;
+            e.RentBuckets = 1;
+            e.RentAmount = Money::fromDouble(30);
+            break;
+    }
+    e.SettleStatus = QStringLiteral("2");
+    e.Memo = QStringLiteral("结%1%2").arg(k).arg(k % 2 ? QStringLiteral("票") : QStringLiteral("现"));
+    return e;
+}
+
+bool PostAndSettle(qlonglong k, qlonglong standing) {
+    for (qlonglong n = standing; n < (k + 1) * OrdersPerSettlement; ++n)
+        if (!PostNewOrder(SettlementOrderAt(n)))
+            return false;
+    DataSet orders;
+    DataModule().OpenQuery(orders, QStringLiteral("Select * from Orders where Memo = ") +
+                                       QuotedStr(SettlementOrderAt(k * OrdersPerSettlement).Memo) +
+                                       QStringLiteral(" and SettleStatus = ") +
+                                       QuotedStr(QStringLiteral("2")) + QStringLiteral(" order by OrderID"));
+    SettleOrders(orders, k % 2 ? SettleMethod::Tickets : SettleMethod::Cash,
+                 QDateTime(QDate(2026, 12, 20), QTime(8, 0)).addSecs(60 * k));
+    return true;
 }
 
 }  // namespace drill

@@ -34,4 +34,17 @@ bool Post(const DrillOrder& order);
 // another quantity, other owed buckets, paid or unpaid by turns. False when it was rolled back.
 bool PostChange(qlonglong orderId, qlonglong step);
 
+// The settlement drill: settlement k settles the OrdersPerSettlement unpaid orders posted for it, all
+// of one customer, in cash when k is even and with tickets when it is odd. Their memos name the
+// settlement ("结<k>现" or "结<k>票"), and each settlement is dated a minute after the one before.
+constexpr int OrdersPerSettlement = 4;
+
+// The drill's n-th order: the (n % OrdersPerSettlement)-th of settlement n / OrdersPerSettlement.
+OrderEntry SettlementOrderAt(qlonglong n);
+
+// Goes on from what stands: posts the orders of settlement k that are missing (standing orders stand),
+// then settles them in one settlement through the settlement window's code. False when a posting was
+// rolled back; a failed settlement throws.
+bool PostAndSettle(qlonglong k, qlonglong standing);
+
 }  // namespace drill

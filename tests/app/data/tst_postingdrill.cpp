@@ -94,30 +94,49 @@ public:
         return all;
     }
 
-    // What holds in any state the postings leave: a sound file, every order with its own ledger
-    // row and no ledger row without its order, and the counters that the orders add up to.
-    void checkWholePostings() {
-        QCOMPARE(scalar("PRAGMA integrity_check"), QString("ok"));
-        QCOMPARE(scalar("Select Count(*) from Orders o where not exists (Select 1 from CostInfo c where "
-                        "c.CostID = o.CostID and c.CostName = o.OrderID)"),
-                 QString("0"));
-        QCOMPARE(scalar("Select Count(*) from CostInfo c where not exists (Select 1 from Orders o where "
-                        "o.CostID = c.CostID)"),
-                 QString("0"));
-        QCOMPARE(scalar("Select Count(*) from CustInfo c where round(c.UnPayAmt, 4) <> round((Select "
-                        "Coalesce(Sum(TotalPrice), 0) from Orders o where o.CustID = c.CustID and "
-                        "o.SettleStatus = '2'), 4)"),
-                 QString("0"));
-        QCOMPARE(scalar("Select Count(*) from CustInfo c where c.TicketCount <> (Select Coalesce(Sum(Case "
-                        "when OrderType = '3' then Quantity when OrderType = '1' and SettleMode = '2' and "
-                        "SettleStatus = '1' then -Quantity else 0 end), 0) from Orders o where o.CustID = "
-                        "c.CustID)"),
-                 QString("0"));
-        QCOMPARE(scalar("Select Count(*) from CustInfo c where c.OweBucketCount <> (Select "
-                        "Coalesce(Sum(OweBuckets), 0) from Orders o where o.CustID = c.CustID) or "
-                        "c.RentBucketCount <> (Select Coalesce(Sum(RentBuckets), 0) from Orders o where "
-                        "o.CustID = c.CustID)"),
-                 QString("0"));
+    // What holds in any state the postings and settlements leave: a sound file, every order with its
+    // own ledger row and no ledger row without its order, the counters that the orders add up to, and
+    // every settlement whole. Returns what does not hold.
+    QStringList brokenInvariants() {
+        QStringList broken;
+        if (const QString integrity = scalar("PRAGMA integrity_check"); integrity != QLatin1String("ok"))
+            broken << QStringLiteral("integrity: ") + integrity;
+        const auto none = [&](const char* what, const char* sql) {
+            if (const QString found = scalar(QString::fromUtf8(sql)); found != QLatin1String("0"))
+                broken << QStringLiteral("%1: %2").arg(QLatin1String(what), found);
+        };
+        none("orders without their ledger row",
+             "Select Count(*) from Orders o where (Select Count(*) from CostInfo c where c.CostID = o.CostID "
+             "and c.CostName = o.OrderID) <> 1");
+        none("ledger rows without their order",
+             "Select Count(*) from CostInfo c where not exists (Select 1 from Orders o where o.CostID = "
+             "c.CostID)");
+        none("unpaid amounts",
+             "Select Count(*) from CustInfo c where round(c.UnPayAmt, 4) <> round((Select "
+             "Coalesce(Sum(TotalPrice), 0) from Orders o where o.CustID = c.CustID and o.SettleStatus = "
+             "'2'), 4)");
+        // Tickets come in with ticket orders, and go out with water paid in tickets and with the
+        // settlements in tickets (memo 结<k>票).
+        none("ticket balances",
+             "Select Count(*) from CustInfo c where c.TicketCount <> (Select Coalesce(Sum(Case when "
+             "OrderType = '3' then Quantity when OrderType = '1' and SettleMode = '2' and SettleStatus = "
+             "'1' then -Quantity when Memo like '结%票' and SettleStatus = '1' then -Cast(Quantity AS "
+             "integer) else 0 end), 0) from Orders o where o.CustID = c.CustID)");
+        none("owed and rented buckets",
+             "Select Count(*) from CustInfo c where c.OweBucketCount <> (Select Coalesce(Sum(OweBuckets), 0) "
+             "from Orders o where o.CustID = c.CustID) or c.RentBucketCount <> (Select "
+             "Coalesce(Sum(RentBuckets), 0) from Orders o where o.CustID = c.CustID)");
+        none("ledger money of settled orders",
+             "Select Count(*) from Orders o, CostInfo c where c.CostID = o.CostID and o.Memo like '结%' and "
+             "round(c.RealAmt, 4) <> (Case when o.SettleStatus = '1' then round(o.TotalPrice, 4) else 0 "
+             "end)");
+        none("settlements in part",
+             "Select Count(*) from (Select Memo from Orders where Memo like '结%' group by Memo having "
+             "Count(distinct SettleStatus) > 1 or Count(distinct Coalesce(SettleDate, '')) > 1)");
+        none("settlements of missing orders",
+             "Select Count(*) from (Select Memo from Orders where Memo like '结%' and SettleStatus = '1' "
+             "group by Memo having Count(*) <> 4)");
+        return broken;
     }
 
 private:
@@ -165,6 +184,18 @@ QVector<int> reportedAdded(const QByteArray& output) {
     return rows;
 }
 
+// The rows a run of the import drill reported as failed, from its output.
+QVector<int> reportedFailed(const QByteArray& output) {
+    QVector<int> rows;
+    static const QRegularExpression failed(QStringLiteral("^F:第(\\d+)行增加失败$"));
+    for (const QByteArray& line : output.split('\n')) {
+        const QRegularExpressionMatch match = failed.match(QString::fromUtf8(line.trimmed()));
+        if (match.hasMatch())
+            rows << match.captured(1).toInt();
+    }
+    return rows;
+}
+
 bool waitForReady(QProcess& drill) {
     while (!drill.canReadLine())
         if (!drill.waitForReadyRead(30000))
@@ -176,7 +207,34 @@ bool waitForReady(QProcess& drill) {
 
 class TestPostingDrill : public QObject {
     Q_OBJECT
+    int postingKills_ = 0, settlementKills_ = 0, importKills_ = 0;
+    QStringList inconsistencies_;
+
+    // Counts what a check after a kill found broken, and names it in the test's output.
+    void note(const QString& after, const QStringList& broken) {
+        for (const QString& what : broken)
+            inconsistencies_ << after + QStringLiteral(": ") + what;
+    }
+
+    // Starts the drill and kills it at a random moment of its work; false when it ended first.
+    static bool killSomewhere(QProcess& drill, QRandomGenerator& moments) {
+        if (!waitForReady(drill))
+            qFatal("the drill did not start: %s", drill.readAllStandardError().constData());
+        QThread::msleep(moments.bounded(5, 250));
+        if (drill.state() != QProcess::Running)
+            return false;
+        drill.kill();
+        return drill.waitForFinished(10000);
+    }
+
 private slots:
+    void cleanupTestCase() {
+        qInfo(
+            "drill kills: tried %d posting kills, %d settlement kills, %d import kills; "
+            "inconsistencies: %lld",
+            postingKills_, settlementKills_, importKills_, qlonglong(inconsistencies_.size()));
+    }
+
     // The drill is killed at random moments in the middle of its postings. After each kill the
     // shop must equal a shop that posted exactly the committed orders and nothing else.
     void killedPostingsAreWholeOrAbsent() {
@@ -184,28 +242,70 @@ private slots:
         const quint32 seed = QRandomGenerator::global()->generate();
         qInfo("kill moments from seed %u", seed);
         QRandomGenerator moments(seed);
+        const int before = inconsistencies_.size();
         qlonglong standing = 0;
-        for (int kill = 0; kill < 20; ++kill) {
+        for (int kill = 0; kill < 50; ++kill) {
             const auto drill = killed.startDrill();
-            QVERIFY2(waitForReady(*drill), drill->readAllStandardError().constData());
-            QThread::msleep(moments.bounded(5, 250));
-            QCOMPARE(drill->state(), QProcess::Running);
-            drill->kill();
-            QVERIFY(drill->waitForFinished(10000));
+            QVERIFY2(killSomewhere(*drill, moments), "the endless drill ended");
+            ++postingKills_;
 
-            killed.checkWholePostings();
+            const QString after = QStringLiteral("posting kill %1").arg(kill + 1);
+            note(after, killed.brokenInvariants());
             const qlonglong now = killed.scalar("Select Count(*) from Orders").toLongLong();
-            QVERIFY(now >= standing);
+            if (now < standing)
+                note(after, {QStringLiteral("orders lost")});
             standing = now;
             QVERIFY(!reference.runDrill({"--until", QString::number(standing)}).isEmpty());
-            QCOMPARE(killed.contents(), reference.contents());
+            if (killed.contents() != reference.contents())
+                note(after, {QStringLiteral("not the shop that posted the committed orders")});
         }
-        QVERIFY2(standing > 20, "the drill hardly posted between the kills");
+        QVERIFY2(standing > 50, "the drill hardly posted between the kills");
+        QVERIFY2(inconsistencies_.size() == before, qPrintable(inconsistencies_.join('\n')));
+    }
+
+    // The settlement drill is killed at random moments while it posts unpaid orders and settles them
+    // several at a time, in cash and with tickets. After each kill every settlement is whole or absent
+    // and the figures are what the committed rows add up to; the drill then goes on to the end of the
+    // settlement it was in, and the shop equals one that was never killed.
+    void killedSettlementsAreAllOrNothing() {
+        DrillShop killed, reference;
+        const quint32 seed = QRandomGenerator::global()->generate();
+        qInfo("kill moments from seed %u", seed);
+        QRandomGenerator moments(seed);
+        const int before = inconsistencies_.size();
+        const auto settled = [](DrillShop& shop) {
+            return shop.scalar("Select Count(distinct Memo) from Orders where SettleStatus = '1'")
+                .toLongLong();
+        };
+        qlonglong standing = 0;
+        for (int kill = 0; kill < 20; ++kill) {
+            const auto drill = killed.startDrill({"--settle", "1000000000"});
+            QVERIFY2(killSomewhere(*drill, moments), "the endless drill ended");
+            ++settlementKills_;
+
+            const QString after = QStringLiteral("settlement kill %1").arg(kill + 1);
+            note(after, killed.brokenInvariants());
+            const qlonglong now = settled(killed);
+            if (now < standing)
+                note(after, {QStringLiteral("settlements lost")});
+            const QString next = QString::number(now + 1);
+            QVERIFY(!killed.runDrill({"--settle", next}).isEmpty());
+            QVERIFY(!reference.runDrill({"--settle", next}).isEmpty());
+            standing = settled(killed);
+            if (killed.contents() != reference.contents())
+                note(after, {QStringLiteral("not the shop of the same settlements never killed")});
+        }
+        QVERIFY2(standing > 20, "the drill hardly settled between the kills");
+        QCOMPARE(killed.scalar("Select Count(*) from Orders where Memo like '结%票' and SettleStatus = '1'")
+                         .toInt() > 0,
+                 true);
+        QVERIFY2(inconsistencies_.size() == before, qPrintable(inconsistencies_.join('\n')));
     }
 
     // The import drill is killed at random moments while it registers customers in batches. After each
     // kill every stored customer of the sheet stands whole, as its row has it, nothing refused is
-    // stored, and every row the report showed as added is stored.
+    // stored, every row the report showed as added is stored and none it showed as failed, and the
+    // customers' figures are untouched.
     void killedImportsLeaveWholeRowsAndKeepWhatTheyReported() {
         DrillShop shop;
         shop.query(
@@ -217,25 +317,37 @@ private slots:
         const quint32 seed = QRandomGenerator::global()->generate();
         qInfo("kill moments from seed %u", seed);
         QRandomGenerator moments(seed);
-        const auto checkWholeRows = [&] {
-            QCOMPARE(shop.scalar("PRAGMA integrity_check"), QString("ok"));
-            QCOMPARE(
-                shop.scalar("Select Count(*) from CustInfo c where CustID like 'I%' and (Select Count(*) "
-                            "from CustProductInfo p where p.CustID = c.CustID and p.ProductName = '纯净水' "
-                            "and p.Price = Cast(substr(c.CustID, 2) AS integer) % 50 + 0.5) <> 1"),
-                QString("0"));
-            QCOMPARE(
-                shop.scalar("Select Count(*) from CustInfo where CustID like 'I%' and CustName <> '客户' || "
-                            "substr(CustID, 2)"),
-                QString("0"));
-            QCOMPARE(shop.scalar("Select Count(*) from CustProductInfo p where not exists (Select 1 from "
-                                 "CustInfo c where c.CustID = p.CustID)"),
-                     QString("0"));
+        const int before = inconsistencies_.size();
+        const auto brokenRows = [&] {
+            QStringList broken = shop.brokenInvariants();
+            const auto none = [&](const char* what, const QString& sql) {
+                if (const QString found = shop.scalar(sql); found != QLatin1String("0"))
+                    broken << QStringLiteral("%1: %2").arg(QLatin1String(what), found);
+            };
+            none("customers without their one price line",
+                 "Select Count(*) from CustInfo c where CustID like 'I%' and (Select Count(*) from "
+                 "CustProductInfo p where p.CustID = c.CustID and p.ProductName = '纯净水' and p.Price = "
+                 "Cast(substr(c.CustID, 2) AS integer) % 50 + 0.5) <> 1 or (Select Count(*) from "
+                 "CustProductInfo p where p.CustID = c.CustID) <> 1");
+            none("customers not as their row",
+                 "Select Count(*) from CustInfo where CustID like 'I%' and CustName <> '客户' || "
+                 "substr(CustID, 2)");
+            none("price lines without their customer",
+                 "Select Count(*) from CustProductInfo p where not exists (Select 1 from CustInfo c where "
+                 "c.CustID = p.CustID)");
+            none("refused rows stored",
+                 "Select Count(*) from CustInfo where CustID like 'I%' and (Cast(substr(CustID, 2) AS "
+                 "integer) % 89 = 0 or Cast(substr(CustID, 2) AS integer) % 83 = 0)");
+            none("figures of imported customers",
+                 "Select Count(*) from CustInfo where CustID like 'I%' and (UnPayAmt <> 0 or TicketCount <> "
+                 "0 or OweBucketCount <> 0 or RentBucketCount <> 0)");
+            none("deposits of imported customers",
+                 "Select Count(*) from CustMortInfo where CustID like 'I%'");
+            return broken;
         };
-        int kills = 0;
         bool finished = false;
         qlonglong stored = 0;
-        while (kills < 12 && !finished) {
+        while (importKills_ < 12 && !finished) {
             const auto drill = shop.startDrill({workbook}, program);
             QVERIFY2(waitForReady(*drill), drill->readAllStandardError().constData());
             // Its first report line shows the import under way, past reading the workbook.
@@ -245,33 +357,48 @@ private slots:
             finished = drill->waitForFinished(moments.bounded(1, 250));
             if (!finished) {
                 drill->kill();
-                ++kills;
+                ++importKills_;
                 QVERIFY(drill->waitForFinished(10000));
             }
-            checkWholeRows();
-            for (int r : reportedAdded(drill->readAllStandardOutput())) {
-                QVERIFY(storable(r));
-                QCOMPARE(
-                    shop.scalar(QStringLiteral("Select Count(*) from CustInfo where CustID = 'I%1'").arg(r)),
-                    QString("1"));
+            const QString after = QStringLiteral("import kill %1").arg(importKills_);
+            QStringList broken = brokenRows();
+            const QByteArray output = drill->readAllStandardOutput();
+            for (int r : reportedAdded(output)) {
+                if (!storable(r))
+                    broken << QStringLiteral("row %1 reported as added").arg(r);
+                else if (shop.scalar(
+                             QStringLiteral("Select Count(*) from CustInfo where CustID = 'I%1'").arg(r)) !=
+                         QLatin1String("1"))
+                    broken << QStringLiteral("row %1 reported as added is not stored").arg(r);
             }
+            // A repeated row names the customer of the row before it, which may well be stored.
+            for (int r : reportedFailed(output))
+                if (storable(r) ||
+                    (sourceRow(r) == r &&
+                     shop.scalar(
+                         QStringLiteral("Select Count(*) from CustInfo where CustID = 'I%1'").arg(r)) !=
+                         QLatin1String("0")))
+                    broken << QStringLiteral("row %1 reported as failed").arg(r);
+            note(after, broken);
             const qlonglong now =
                 shop.scalar("Select Count(*) from CustInfo where CustID like 'I%'").toLongLong();
-            QVERIFY(now >= stored);
+            if (now < stored)
+                note(after, {QStringLiteral("customers lost")});
             stored = now;
         }
-        QVERIFY2(kills >= 3, "the import ended before it could be killed");
+        QVERIFY2(importKills_ >= 3, "the import ended before it could be killed");
         QVERIFY2(stored > 0, "the import stored nothing between the kills");
 
         // A run to its end stores every row that can be stored and reports every row.
         const QString last = shop.runDrill({workbook}, program);
         QVERIFY(last.endsWith("done\n"));
         QCOMPARE(last.count("\n") - 2, rows);
-        checkWholeRows();
+        note(QStringLiteral("the import's last run"), brokenRows());
         int wanted = 0;
         for (int r = 2; r <= rows + 1; ++r)
             wanted += storable(r);
         QCOMPARE(shop.scalar("Select Count(*) from CustInfo where CustID like 'I%'").toInt(), wanted);
+        QVERIFY2(inconsistencies_.size() == before, qPrintable(inconsistencies_.join('\n')));
     }
 
     void twoWritersReadBackTheirOwnNumbers() {
@@ -290,7 +417,7 @@ private slots:
         QVERIFY(orders >= 400 && orders <= 401);
         QCOMPARE(shop.scalar("Select Count(*) from CostInfo").toInt(), orders);
         QCOMPARE(shop.scalar("Select Count(distinct CostID) from Orders").toInt(), orders);
-        shop.checkWholePostings();
+        QCOMPARE(shop.brokenInvariants(), QStringList());
     }
 };
 
