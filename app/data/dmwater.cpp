@@ -70,7 +70,7 @@ void TDMWater::connectIfNeeded() {
     command_ = std::make_unique<odbc::Statement>(*connection);
     connection_ = std::move(connection);
     for (const QString& statement : dialect_->sessionStatements())
-        command_->execute(statement.toUtf8());
+        command_->execute(odbc::StatementText(statement));
 }
 
 void TDMWater::writeTrace(const QString& sql) const {
@@ -108,7 +108,7 @@ qint64 TDMWater::execute(const QString& sql, DataSet* dataSet) {
     const QString statement = engineStatement(sql);
     insertedTable_.clear();
     try {
-        const bool hasRows = command_->execute(statement.toUtf8());
+        const bool hasRows = command_->execute(odbc::StatementText(statement));
         insertedTable_ = InsertTarget(sql);
         if (dataSet) {
             if (hasRows)
