@@ -1,0 +1,358 @@
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+#include "appstate.h"
+#include "callerid/tcallform.h"
+#include "callerid/tsettelcodefrm.h"
+#include "clock.h"
+#include "config/appdir.h"
+#include "config/inifile.h"
+#include "config/sysinfoform.h"
+#include "custfixture.h"
+#include "customers/batchimport/importcustomers.h"
+#include "customers/customerlinks.h"
+#include "customers/tcustdetailform.h"
+#include "customers/tcustform.h"
+#include "customers/tshowinfoform.h"
+#include "data/databaseerror.h"
+#include "data/schema/catalogue.h"
+#include "formcontrols.h"
+#include "hostiletext.h"
+#include "mainform/tabwindows.h"
+#include "pasting.h"
+#include "sales/taccioform.h"
+#include "scriptedmessages.h"
+#include "sheetfixture.h"
+#include "startup/korvaneapplication.h"
+#include "testdatabase.h"
+#include "typing.h"
+
+namespace {
+
+// Every row of every table, "table|cells": a statement that ran where it should not shows here.
+QStringList AllRows(TestDatabase& db) {
+    QStringList rows;
+    for (const schema::Table& table : schema::Tables()) {
+        const QString name = QLatin1String(table.name);
+        for (const QString& row : db.sortedRows(QStringLiteral("Select * from ") + name))
+            rows << name + QLatin1Char('|') + row;
+    }
+    return rows;
+}
+
+QStringList Without(const QStringList& rows, const QStringList& others) {
+    QStringList left;
+    for (const QString& row : rows)
+        if (!others.contains(row))
+            left << row;
+    return left;
+}
+
+// What a line edit holds once the text is pasted: the input guard drops NUL; the window trims.
+QString PastedAndTrimmed(const QString& text) {
+    QString kept = text;
+    kept.remove(QChar(0));
+    return kept.trimmed();
+}
+
+// Pastes as the operator does; false when the window refused the paste with a message, in which case
+// the operator saves nothing.
+bool Pasted(ScriptedMessages& msgs, QWidget* control, const QString& text) {
+    PasteText(control, text);
+    return msgs.shown.empty();
+}
+
+// A text as a workbook holds it: what XML cannot carry (NUL, a lone surrogate) stands as _xHHHH_; the
+// writer escapes the other control characters itself.
+QString InWorkbook(const QString& text) {
+    QString held;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            held += c;
+            held += text.at(++i);
+        } else if (c.isNull() || c.isSurrogate()) {
+            held += QStringLiteral("_x") +
+                    QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper() +
+                    QLatin1Char('_');
+        } else {
+            held += c;
+        }
+    }
+    return held;
+}
+
+// The drill's record: every input through every road, and every way an outcome was unsound.
+class Drill {
+public:
+    // A road that saves into the database. save() puts the text in the field and saves; storedValue()
+    // reads the field's stored value afresh; ownTables are the tables the save may change.
+    void databaseRoad(TestDatabase& db, ScriptedMessages& msgs, const QString& road,
+                      const std::function<void(const QString&)>& save,
+                      const std::function<QString()>& storedValue, const QStringList& ownTables,
+                      const std::function<QString(const QString&)>& shape = PastedAndTrimmed) {
+        ++roads_;
+        for (const HostileText& input : HostileTexts()) {
+            const QString where = road + QStringLiteral(", ") + QLatin1String(input.name);
+            const QStringList before = AllRows(db);
+            msgs.shown.clear();
+            save(input.text);
+            const bool told = !msgs.shown.empty();
+            QStringList after;
+            try {
+                after = AllRows(db);
+            } catch (const DatabaseError& e) {
+                fault(where, QStringLiteral("a table cannot be read: ") + e.text());
+                continue;
+            }
+            const QStringList changed = Without(after, before) + Without(before, after);
+            if (told) {
+                if (!changed.isEmpty())
+                    fault(where, QStringLiteral("refused with a message, yet rows changed"));
+                continue;
+            }
+            const QString stored = storedValue();
+            if (stored != shape(input.text))
+                fault(where, QStringLiteral("stored %1 characters, not the %2 given")
+                                 .arg(stored.size())
+                                 .arg(shape(input.text).size()));
+            for (const QString& row : changed)
+                if (!ownTables.contains(row.section(QLatin1Char('|'), 0, 0)))
+                    fault(where, QStringLiteral("another table changed: ") + row.left(80));
+        }
+    }
+
+    // A road that saves into Korvane.ini.
+    void iniRoad(ScriptedMessages& msgs, const QString& road, const std::function<void(const QString&)>& save,
+                 const std::function<QString()>& storedValue,
+                 const std::function<QString(const QString&)>& shape = PastedAndTrimmed) {
+        ++roads_;
+        const QString path = AppFilePath(QStringLiteral("Korvane.ini"));
+        for (const HostileText& input : HostileTexts()) {
+            const QString where = road + QStringLiteral(", ") + QLatin1String(input.name);
+            const QByteArray before = fileBytes(path);
+            msgs.shown.clear();
+            save(input.text);
+            if (!msgs.shown.empty()) {
+                if (fileBytes(path) != before)
+                    fault(where, QStringLiteral("refused with a message, yet Korvane.ini changed"));
+                continue;
+            }
+            const QString stored = storedValue();
+            if (stored != shape(input.text))
+                fault(where, QStringLiteral("stored %1 characters, not the %2 given")
+                                 .arg(stored.size())
+                                 .arg(shape(input.text).size()));
+        }
+    }
+
+    int inconsistencies() const { return faults_.size(); }
+    QStringList faults() const { return faults_; }
+    QString summary() const {
+        return QStringLiteral("drill hostile-text: tried %1 inputs through %2 fields; inconsistencies: %3")
+            .arg(HostileTexts().size())
+            .arg(roads_)
+            .arg(faults_.size());
+    }
+
+private:
+    static QByteArray fileBytes(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void fault(const QString& where, const QString& what) { faults_ << where + QStringLiteral(": ") + what; }
+
+    int roads_ = 0;
+    QStringList faults_;
+};
+
+Drill& TheDrill() {
+    static Drill drill;
+    return drill;
+}
+
+// The customer tab and order tab the customer windows tell about a save.
+struct TabsBeside {
+    TabsBeside() {
+        Tabs().OrderForm = &orders;
+        tab = new TCustForm(&main);
+        Tabs().CustForm = tab;
+        tab->InitCustomerTab();
+    }
+    ~TabsBeside() { Tabs() = TabWindows(); }
+    RecordingOrderTab orders;
+    RecordingMainWindow main;
+    TCustForm* tab;
+};
+
+}  // namespace
+
+class TestHostileText : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        App() = AppState();
+        App().CurUserName = QStringLiteral("admin");
+        SetClock(QDateTime(QDate(2026, 12, 12), QTime(9, 30, 0)));
+        CustLinks() = CustomerLinks();
+    }
+
+    void ledger() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        const auto add = [&](const QString& name, const QString& memo) {
+            TAccIOForm form;
+            form.show();
+            click(form, "BBtnAdd");
+            if (!Pasted(*msgs, control<QComboBox>(form, "cmbAccName")->lineEdit(), name))
+                return;
+            control<QComboBox>(form, "cmbAccType")->setCurrentIndex(0);
+            TypeText(control<QWidget>(form, "ceAccAmt"), "12.5");
+            if (Pasted(*msgs, control<QWidget>(form, "EdtMemo"), memo))
+                click(form, "BBtnSave");
+        };
+        const auto newest = [&](const char* column) {
+            return db.scalar(QStringLiteral("Select %1 from CostInfo where CostID = (Select Max(CostID) from "
+                                            "CostInfo)")
+                                 .arg(QLatin1String(column)));
+        };
+        TheDrill().databaseRoad(
+            db, *msgs, "ledger item name", [&](const QString& text) { add(text, QStringLiteral("备注")); },
+            [&] { return newest("CostName"); }, {"CostInfo"});
+        TheDrill().databaseRoad(
+            db, *msgs, "ledger remark", [&](const QString& text) { add(QStringLiteral("房租费"), text); },
+            [&] { return newest("Memo"); }, {"CostInfo"});
+    }
+
+    void callRemark() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        App().NewTelFlash = false;
+        TCallForm form;
+        form.show();
+        form.RegisterCall(1, QStringLiteral("13800138000"));
+        TheDrill().databaseRoad(
+            db, *msgs, "call remark",
+            [&](const QString& text) {
+                QTest::mouseClick(form.BBtnModify, Qt::LeftButton);
+                if (Pasted(*msgs, form.EdtMemo, text))
+                    QTest::mouseClick(form.BBtnSave, Qt::LeftButton);
+            },
+            [&] { return db.scalar(QStringLiteral("Select Memo from CallInfo")); }, {"CallInfo"});
+    }
+
+    void customerRecord() {
+        TestDatabase db;
+        AddCustomers(db);
+        ScriptedMessagesGuard msgs;
+        TabsBeside beside;
+        struct {
+            const char* road;
+            QLineEdit* TCustDetailForm::*edit;
+            const char* column;
+        } const fields[] = {{"customer name", &TCustDetailForm::EdtName, "CustName"},
+                            {"customer address", &TCustDetailForm::EdtAddress, "CustAddr"},
+                            {"customer remark", &TCustDetailForm::EdtMemo, "Memo"}};
+        for (const auto& field : fields) {
+            TheDrill().databaseRoad(
+                db, *msgs, field.road,
+                [&](const QString& text) {
+                    TCustDetailForm form;
+                    form.OpenForEdit(QStringLiteral("C001"));
+                    form.show();
+                    if (Pasted(*msgs, form.*field.edit, text))
+                        click(form, "BBtnSave");
+                },
+                [&] {
+                    return db.scalar(QStringLiteral("Select %1 from CustInfo where CustID = 'C001'")
+                                         .arg(QLatin1String(field.column)));
+                },
+                {"CustInfo", "CustProductInfo", "CustMortInfo"});
+        }
+    }
+
+    // A workbook's cells reach the statements without an edit between: nothing is dropped or trimmed
+    // but what the import itself trims.
+    void workbookCells() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        QTemporaryDir dir;
+        struct {
+            const char* road;
+            int column;
+            const char* stored;
+        } const cells[] = {{"workbook customer name", 1, "CustName"}, {"workbook remark", 12, "Memo"}};
+        int next = 0;
+        for (const auto& cell : cells) {
+            QString custId;
+            TheDrill().databaseRoad(
+                db, *msgs, cell.road,
+                [&](const QString& text) {
+                    custId = QStringLiteral("H%1").arg(++next);
+                    SheetRow row(15);
+                    row[0] = custId;
+                    row[cell.column] = InWorkbook(text);
+                    const QString path = dir.filePath(custId + QStringLiteral(".xlsx"));
+                    WriteXlsx(path, {HeaderRow(1.0), row});
+                    TShowInfoForm report;
+                    ImportCustomerWorkbook(path, db.dm(), report, {[] {}, [] {}}, nullptr);
+                    // A row the import refuses is a message on its report.
+                    for (const QString& line : report.Lines())
+                        if (line.startsWith(QLatin1String("F:")))
+                            msgs->shown.push_back({QStringLiteral("report"), QString(), line});
+                },
+                [&] {
+                    return db.scalar(QStringLiteral("Select %1 from CustInfo where CustID = '%2'")
+                                         .arg(QLatin1String(cell.stored), custId));
+                },
+                {"CustInfo", "CustProductInfo"}, [](const QString& text) { return text; });
+        }
+    }
+
+    void settingsWindows() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        TheDrill().iniRoad(
+            *msgs, "shop address setting",
+            [&](const QString& text) {
+                TSetSysInfoForm form;
+                form.show();
+                if (Pasted(*msgs, control<QWidget>(form, "EdtSelfAddr"), text))
+                    QTest::mouseClick(control<QPushButton>(form, "BBtnOK"), Qt::LeftButton);
+            },
+            [] {
+                return IniFile(AppFilePath(QStringLiteral("Korvane.ini"))).readString("SysInfo", "SelfAddr");
+            });
+        TheDrill().iniRoad(
+            *msgs, "line telephone number setting",
+            [&](const QString& text) {
+                TSetTelCodeFrm form(QStringLiteral("Com1;"));
+                form.show();
+                if (!Pasted(*msgs, form.EditTelCode, text))
+                    return;
+                form.BBtnAddClick();
+                form.reject();
+            },
+            [] { return IniFile(AppFilePath(QStringLiteral("Korvane.ini"))).readString("TelCode", "Com1"); });
+    }
+
+    void cleanupTestCase() {
+        qInfo().noquote() << TheDrill().summary();
+        for (const QString& fault : TheDrill().faults())
+            qWarning().noquote() << fault;
+        QCOMPARE(TheDrill().inconsistencies(), 0);
+    }
+};
+
+int main(int argc, char** argv) {
+    KorvaneApplication app(argc, argv);
+    TestHostileText test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_hostiletext.moc"
