@@ -17,17 +17,17 @@ QString LongText() {
 
 const QList<HostileText>& HostileTexts() {
     static const QList<HostileText> texts = {
-        {"single quote", QStringLiteral("O'Neil")},
-        {"double quote", QStringLiteral("say \"hi\"")},
-        {"doubled quotes", QStringLiteral("a''b\"\"c")},
-        {"comment dashes", QStringLiteral("a -- b")},
-        {"semicolon", QStringLiteral("a; b")},
-        {"injection", QStringLiteral("'); drop table CustInfo; --")},
-        {"10,000 characters", LongText()},
-        {"outside GBK", QStringLiteral("水😀")},
-        {"control characters", QStringLiteral("a\tb\rc\nd") + QChar(1) + QStringLiteral("e")},
-        {"NUL", QStringLiteral("a") + QChar(0) + QStringLiteral("b")},
-        {"lone surrogate", QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b")},
+        {"single quote", QStringLiteral("O'Neil"), true},
+        {"double quote", QStringLiteral("say \"hi\""), true},
+        {"doubled quotes", QStringLiteral("a''b\"\"c"), true},
+        {"comment dashes", QStringLiteral("a -- b"), true},
+        {"semicolon", QStringLiteral("a; b"), true},
+        {"injection", QStringLiteral("'); drop table CustInfo; --"), true},
+        {"10,000 characters", LongText(), false},
+        {"outside GBK", QStringLiteral("水😀"), false},
+        {"control characters", QStringLiteral("a\tb\rc\nd") + QChar(1) + QStringLiteral("e"), false},
+        {"NUL", QStringLiteral("a") + QChar(0) + QStringLiteral("b"), false},
+        {"lone surrogate", QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"), false},
     };
     return texts;
 }

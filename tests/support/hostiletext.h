@@ -9,6 +9,8 @@
 struct HostileText {
     const char* name;
     QString text;
+    // Plain text every field takes: refusing it would be a fault of its own.
+    bool plain;
 };
 
 const QList<HostileText>& HostileTexts();

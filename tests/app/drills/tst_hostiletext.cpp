@@ -1,9 +1,11 @@
+#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <functional>
 
@@ -19,19 +21,28 @@
 #include "customers/customerlinks.h"
 #include "customers/tcustdetailform.h"
 #include "customers/tcustform.h"
+#include "customers/tcustproductform.h"
 #include "customers/tshowinfoform.h"
 #include "data/databaseerror.h"
 #include "data/schema/catalogue.h"
+#include "data/sqltext.h"
+#include "detailfixture.h"
 #include "formcontrols.h"
 #include "hostiletext.h"
 #include "mainform/tabwindows.h"
+#include "ordertabfixture.h"
 #include "pasting.h"
+#include "queries/tdetlsrcsetform.h"
 #include "sales/taccioform.h"
+#include "sales/tbuydetailform.h"
+#include "sales/torderdetailform.h"
+#include "sales/torderform.h"
 #include "scriptedmessages.h"
 #include "sheetfixture.h"
 #include "startup/korvaneapplication.h"
 #include "testdatabase.h"
 #include "typing.h"
+#include "ui/grid/gridinifields.h"
 
 namespace {
 
@@ -66,6 +77,12 @@ QString PastedAndTrimmed(const QString& text) {
 bool Pasted(ScriptedMessages& msgs, QWidget* control, const QString& text) {
     PasteText(control, text);
     return msgs.shown.empty();
+}
+
+// A plain text is refused soundly only where it is longer than the field (the ledger remark holds 20
+// characters, the injection has 27).
+bool TooLongForTheField(const ScriptedMessages& msgs) {
+    return msgs.shown.size() == 1 && msgs.shown.front().text.contains(QStringLiteral("此处最多"));
 }
 
 // A text as a workbook holds it: what XML cannot carry (NUL, a lone surrogate) stands as _xHHHH_; the
@@ -115,6 +132,8 @@ public:
             if (told) {
                 if (!changed.isEmpty())
                     fault(where, QStringLiteral("refused with a message, yet rows changed"));
+                if (input.plain && !TooLongForTheField(msgs))
+                    fault(where, QStringLiteral("plain text refused: ") + msgs.shown.front().text.left(80));
                 continue;
             }
             const QString stored = storedValue();
@@ -142,6 +161,8 @@ public:
             if (!msgs.shown.empty()) {
                 if (fileBytes(path) != before)
                     fault(where, QStringLiteral("refused with a message, yet Korvane.ini changed"));
+                if (input.plain && !TooLongForTheField(msgs))
+                    fault(where, QStringLiteral("plain text refused: ") + msgs.shown.front().text.left(80));
                 continue;
             }
             const QString stored = storedValue();
@@ -151,6 +172,14 @@ public:
                                  .arg(shape(input.text).size()));
         }
     }
+
+    // A road whose outcome the caller judges itself, input by input.
+    void otherRoad(const std::function<void(const HostileText&)>& tryInput) {
+        ++roads_;
+        for (const HostileText& input : HostileTexts())
+            tryInput(input);
+    }
+    void fault(const QString& where, const QString& what) { faults_ << where + QStringLiteral(": ") + what; }
 
     int inconsistencies() const { return faults_.size(); }
     QStringList faults() const { return faults_; }
@@ -166,8 +195,6 @@ private:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    void fault(const QString& where, const QString& what) { faults_ << where + QStringLiteral(": ") + what; }
-
     int roads_ = 0;
     QStringList faults_;
 };
@@ -175,6 +202,24 @@ private:
 Drill& TheDrill() {
     static Drill drill;
     return drill;
+}
+
+// Runs `answer` on the first visible window of type W once the modal loop that opens it is running.
+template <typename W>
+void WhenShown(std::function<void(W&)> answer) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* w = qobject_cast<W*>(window); w && w->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                answer(*w);
+                return;
+            }
+        }
+    });
+    timer->start();
 }
 
 // The customer tab and order tab the customer windows tell about a save.
@@ -277,6 +322,48 @@ private slots:
         }
     }
 
+    // A price line added in the customer record: the line's remark is typed in its own dialog.
+    void priceLine() {
+        TestDatabase db;
+        AddCustomers(db);
+        db.dm().ExecSql(QStringLiteral("Insert into ProductInfo Values ('矿泉水', '1', 9, 20, 15, '')"));
+        ScriptedMessagesGuard msgs;
+        TabsBeside beside;
+        int next = 0;
+        QString custId;
+        TheDrill().databaseRoad(
+            db, *msgs, "price line remark",
+            [&](const QString& text) {
+                // A customer of its own for each input, without price lines.
+                custId = QStringLiteral("P%1").arg(++next);
+                TCustDetailForm form;
+                form.OpenNew();
+                form.show();
+                TypeText(form.EdtCustID, custId);
+                QTest::keyClick(form.EdtCustID, Qt::Key_Return);
+                TypeText(form.EdtName, custId);
+                TypeText(form.EdtTel, custId);
+                bool taken = false;
+                WhenShown<TCustProductForm>([&](TCustProductForm& dialog) {
+                    dialog.cmbProductName->setCurrentIndex(
+                        dialog.cmbProductName->findText(QStringLiteral("矿泉水")));
+                    taken = Pasted(*msgs, dialog.EdtMemo, text);
+                    if (taken)
+                        dialog.BBtnOK->click();
+                    else
+                        dialog.BBtnCancel->click();
+                });
+                click(form, "BBtnAdd");
+                if (taken)
+                    click(form, "BBtnSave");
+            },
+            [&] {
+                return db.scalar(
+                    QStringLiteral("Select Memo from CustProductInfo where CustID = '%1'").arg(custId));
+            },
+            {"CustInfo", "CustProductInfo", "CustMortInfo"});
+    }
+
     // A workbook's cells reach the statements without an edit between: nothing is dropped or trimmed
     // but what the import itself trims.
     void workbookCells() {
@@ -340,6 +427,131 @@ private slots:
                 form.reject();
             },
             [] { return IniFile(AppFilePath(QStringLiteral("Korvane.ini"))).readString("TelCode", "Com1"); });
+    }
+
+    // The order detail and purchase windows post a new order with the text in one of its fields.
+    void orderWindows() {
+        const QStringList postingTables = {"Orders", "CustInfo", "ProductInfo", "CustMortInfo", "CostInfo"};
+        const auto newestOrder = [](TestDatabase& db, const char* column) {
+            return db.scalar(QStringLiteral("Select %1 from Orders where OrderID = (Select Max(OrderID) from "
+                                            "Orders)")
+                                 .arg(QLatin1String(column)));
+        };
+        {
+            DetailFixture f;
+            ScriptedMessagesGuard msgs;
+            struct {
+                const char* road;
+                QLineEdit* TOrderDetailBase::*edit;
+                const char* column;
+            } const fields[] = {{"order remark", &TOrderDetailBase::EdtMemo, "Memo"},
+                                {"order delivery address", &TOrderDetailBase::EdtCustAddress, "CustAddr"}};
+            for (const auto& field : fields) {
+                TheDrill().databaseRoad(
+                    f.db, *msgs, field.road,
+                    [&](const QString& text) {
+                        TOrderDetailForm form;
+                        f.attach(form);
+                        form.PrepareNew(QStringLiteral("C01"));
+                        form.show();
+                        TypeText(form.ceCount, "3");
+                        if (Pasted(*msgs, form.*field.edit, text))
+                            click(form, "BBtnSave");
+                    },
+                    [&] { return newestOrder(f.db, field.column); }, postingTables);
+            }
+        }
+        {
+            DetailFixture f;
+            ScriptedMessagesGuard msgs;
+            TheDrill().databaseRoad(
+                f.db, *msgs, "purchase remark",
+                [&](const QString& text) {
+                    TBuyDetailForm form;
+                    f.attach(form);
+                    form.PrepareNew(QStringLiteral("S01"));
+                    form.show();
+                    TypeText(form.ceCount, "10");
+                    if (Pasted(*msgs, form.EdtMemo, text))
+                        click(form, "BBtnSave");
+                },
+                [&] { return newestOrder(f.db, "Memo"); }, postingTables);
+        }
+    }
+
+    // The order tab's quick entry, filled from a call as the operator takes it.
+    void quickEntry() {
+        OrderTabFixture f;
+        ScriptedMessagesGuard msgs;
+        TOrderForm& t = *f.form;
+        TheDrill().databaseRoad(
+            f.db, *msgs, "quick entry remark",
+            [&](const QString& text) {
+                t.FillFromCall(QDateTime(QDate(2026, 12, 11), QTime(17, 45, 12)),
+                               QStringLiteral("13800138000"), QStringLiteral("C01"));
+                t.cmbOrderType->setCurrentIndex(0);
+                t.cmbProductName->setCurrentIndex(0);
+                t.ceCount->setValue(2);
+                if (Pasted(*msgs, t.EdtMemo, text))
+                    QTest::mouseClick(t.BBtnSave, Qt::LeftButton);
+            },
+            [&] {
+                return f.db.scalar(QStringLiteral(
+                    "Select Memo from Orders where OrderID = (Select Max(OrderID) from Orders)"));
+            },
+            {"Orders", "CustInfo", "ProductInfo", "CustMortInfo", "CostInfo"});
+    }
+
+    // The condition builder's value: the search finds exactly the customers whose remark holds the text,
+    // or is refused with a message.
+    void conditionBuilder() {
+        TestDatabase db;
+        AddCustomers(db);
+        ScriptedMessagesGuard msgs;
+        TheDrill().otherRoad([&](const HostileText& input) {
+            const QString where =
+                QStringLiteral("condition on the customer remark, ") + QLatin1String(input.name);
+            db.dm().ExecSql(QStringLiteral("Delete from CustInfo where CustID = 'HX'"));
+            try {
+                db.dm().ExecSql(QStringLiteral("Insert into CustInfo (CustID, Memo) Values ('HX', ") +
+                                QuotedStr(input.text) + QLatin1Char(')'));
+            } catch (const DatabaseError&) {
+                // A text the database refuses is in no row: the search must find none or be refused.
+            }
+            const QStringList before = AllRows(db);
+            QStringList expected;
+            const QString typed = PastedAndTrimmed(input.text);
+            for (const QString& row : db.sortedRows(QStringLiteral("Select CustID, Memo from CustInfo")))
+                if (row.section(QLatin1Char('|'), 1).contains(typed, Qt::CaseInsensitive))
+                    expected << row.section(QLatin1Char('|'), 0, 0);
+
+            DataSet target;
+            BuildPacketFields(target, QStringLiteral("Packet.ini"), QStringLiteral("客户信息"));
+            ApplyDisplayLabels(target, QStringLiteral("Display.ini"), QStringLiteral("客户信息"));
+            TDetlCustSrcSetForm form(target, {});
+            form.show();
+            form.cmbSelectItem->setCurrentIndex(form.cmbSelectItem->findText(QStringLiteral("备注")));
+            msgs->shown.clear();
+            if (Pasted(*msgs, form.EdtValue, input.text)) {
+                click(form, "BBtnAdd");
+                click(form, "BBtnSrc");
+            }
+            if (AllRows(db) != before)
+                TheDrill().fault(where, QStringLiteral("a search changed rows"));
+            if (!msgs->shown.empty()) {
+                if (input.plain)
+                    TheDrill().fault(where,
+                                     QStringLiteral("plain text refused: ") + msgs->shown.front().text);
+                return;
+            }
+            QStringList found;
+            for (int row = 0; row < target.recordCount(); ++row)
+                found << target.text(row, QStringLiteral("CustID"));
+            found.sort();
+            if (found != expected)
+                TheDrill().fault(where,
+                                 QStringLiteral("found %1, not %2").arg(found.join(','), expected.join(',')));
+        });
     }
 
     void cleanupTestCase() {
