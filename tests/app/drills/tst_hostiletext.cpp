@@ -12,6 +12,7 @@
 #include "appstate.h"
 #include "callerid/tcallform.h"
 #include "callerid/tsettelcodefrm.h"
+#include "callerid/tusbtocomform.h"
 #include "clock.h"
 #include "config/appdir.h"
 #include "config/inifile.h"
@@ -427,6 +428,31 @@ private slots:
                 form.reject();
             },
             [] { return IniFile(AppFilePath(QStringLiteral("Korvane.ini"))).readString("TelCode", "Com1"); });
+        // The USB-to-serial window: the port number is typed, and so is the device, which becomes the key.
+        TheDrill().iniRoad(
+            *msgs, "serial port of a USB device setting",
+            [&](const QString& text) {
+                TUsbToComForm form;
+                form.show();
+                form.cmbDeviceType->setCurrentIndex(0);
+                if (Pasted(*msgs, form.EdtComCode, text))
+                    form.BBtnSaveClick();
+            },
+            [] { return IniFile(AppFilePath(QStringLiteral("Korvane.ini"))).readString("UsbToCom", "129"); });
+        TheDrill().iniRoad(
+            *msgs, "USB device setting",
+            [&](const QString& text) {
+                TUsbToComForm form;
+                form.show();
+                form.EdtComCode->setText(QStringLiteral("5"));
+                if (Pasted(*msgs, form.cmbDeviceType->lineEdit(), text))
+                    form.BBtnSaveClick();
+            },
+            // Each device is a new key, written at the end of its section.
+            [] {
+                const QStringList keys = IniFile(AppFilePath(QStringLiteral("Korvane.ini"))).keys("UsbToCom");
+                return keys.isEmpty() ? QString() : keys.last();
+            });
     }
 
     // The order detail and purchase windows post a new order with the text in one of its fields.
