@@ -145,6 +145,14 @@ public:
             for (const QString& row : changed)
                 if (!ownTables.contains(row.section(QLatin1Char('|'), 0, 0)))
                     fault(where, QStringLiteral("another table changed: ") + row.left(80));
+            // One save changes one row of a table, two of the stock (full and empty buckets); a statement
+            // that ran on more rows shows here.
+            QMap<QString, int> rewritten;
+            for (const QString& row : Without(before, after))
+                ++rewritten[row.section(QLatin1Char('|'), 0, 0)];
+            for (auto it = rewritten.cbegin(); it != rewritten.cend(); ++it)
+                if (it.value() > 2)
+                    fault(where, QStringLiteral("%1 rows of %2 changed").arg(it.value()).arg(it.key()));
         }
     }
 
