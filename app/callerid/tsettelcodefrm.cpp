@@ -9,6 +9,7 @@
 
 #include "callerid/telsettings.h"
 #include "config/korvanesettings.h"
+#include "config/storabletext.h"
 #include "ui/grid/enterkeynavigator.h"
 #include "ui/messageservice.h"
 
@@ -57,6 +58,13 @@ TSetTelCodeFrm::TSetTelCodeFrm(const QString& portKeys, QWidget* parent)
 void TSetTelCodeFrm::BBtnAddClick() {
     if (EditTelCode->text().trimmed().isEmpty()) {
         ShowInfo(QStringLiteral("请输入电话号码!"));
+        EditTelCode->setFocus();
+        return;
+    }
+    // Refused here, so that closing the window never fails half-way through the list.
+    if (const QString problem = IniValueProblem(QStringLiteral("电话号码"), EditTelCode->text().trimmed());
+        !problem.isEmpty()) {
+        ShowInfo(problem);
         EditTelCode->setFocus();
         return;
     }

@@ -191,6 +191,22 @@ bool HasLineBreak(const QString& text) {
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
 
+// A control character other than tab would make the file binary to every other reader, or end the value
+// for one that stops at NUL; tab reads back as it is. A lone surrogate has no GBK form, and the encoder
+// would drop one at the end of a line without an error.
+bool HasUnwritableCharacter(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if ((c.unicode() < 0x20 && c != QLatin1Char('\t')) || c.unicode() == 0x7f)
+            return true;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return true;
+    }
+    return false;
+}
+
 // A line break or a misplaced bracket would let a value become a section or key of its own.
 bool StorableNames(const QString& section, const QString& key) {
     const QString trimmedKey = TrimBlanks(key);
@@ -319,6 +335,8 @@ bool IniFile::finish(const QString& error) {
 bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {
     if (!StorableNames(section, key) || HasLineBreak(value))
         return finish(QStringLiteral("名称或取值含有不能写入一行的字符"));
+    if (HasUnwritableCharacter(section) || HasUnwritableCharacter(key) || HasUnwritableCharacter(value))
+        return finish(QStringLiteral("名称或取值含有控制字符或不成对的代理字符"));
     auto ini = Load(path_);
     if (!ini)
         return finish(UnreadableText(path_));
@@ -329,6 +347,9 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
     const auto keyLine = EncodeGbk(keyText + QLatin1Char('=') + value);
     if (!keyLine)
         return finish(QStringLiteral("含有GBK不能保存的字符"));
+    // A longer value would read back cut.
+    if (EncodeGbk(value)->size() > MaxValueBytes)
+        return finish(QStringLiteral("取值超过%1字节").arg(MaxValueBytes));
 
     if (at >= 0) {
         ini->lines[at].raw = *keyLine;

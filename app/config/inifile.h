@@ -22,7 +22,7 @@ struct IniEntry {
 // a section name is otherwise taken exactly as written between the brackets, so "[a ]" and "[a]" differ.
 class IniFile {
 public:
-    // Values are cut to this many bytes of their GBK encoding.
+    // Values are cut to this many bytes of their GBK encoding when read; a longer one is never written.
     static constexpr int MaxValueBytes = 2047;
 
     explicit IniFile(QString path);
@@ -43,7 +43,8 @@ public:
 
     // Replaces the value where the key stands, else appends the key at the end of its section, creating
     // the section at the end of the file. Every other line keeps its bytes. Fails when the file is missing
-    // or cannot be replaced, and for names or values that cannot be stored as one GBK line.
+    // or cannot be replaced, for names or values that cannot be stored as one GBK line, for control
+    // characters other than tab and lone surrogates, and for a value longer than MaxValueBytes.
     bool writeString(const QString& section, const QString& key, const QString& value);
     bool writeInteger(const QString& section, const QString& key, int value);
     // Written as "1" or "0".

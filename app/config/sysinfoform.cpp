@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "appstate.h"
+#include "config/inifile.h"
 #include "config/korvanesettings.h"
 #include "config/storabletext.h"
 #include "ui/grid/enterkeynavigator.h"
@@ -111,10 +112,10 @@ void TSetSysInfoForm::EdtCompNameChange() {
 }
 
 bool TSetSysInfoForm::storable(QLineEdit* edit, const QString& label) {
-    const QString character = FirstNonGbkCharacter(edit->text());
-    if (character.isEmpty())
+    const QString problem = IniValueProblem(label, TrimBlanks(edit->text()));
+    if (problem.isEmpty())
         return true;
-    ShowInfo(UnstorableCharacterText(label, character));
+    ShowInfo(problem);
     edit->setFocus();
     return false;
 }

@@ -71,7 +71,7 @@ void TDMWater::connectIfNeeded() {
     command_ = std::make_unique<odbc::Statement>(*connection);
     connection_ = std::move(connection);
     for (const QString& statement : dialect_->sessionStatements())
-        command_->execute(statement.toUtf8());
+        command_->execute(odbc::StatementText(statement));
 }
 
 void TDMWater::writeTrace(const QString& sql) const {
@@ -110,7 +110,7 @@ qint64 TDMWater::execute(const QString& sql, DataSet* dataSet) {
     insertedTable_.clear();
     try {
         StatementFault::beforeStatement();
-        const bool hasRows = command_->execute(statement.toUtf8());
+        const bool hasRows = command_->execute(odbc::StatementText(statement));
         insertedTable_ = InsertTarget(sql);
         if (dataSet) {
             if (hasRows)

@@ -2,7 +2,10 @@
 
 class QCoreApplication;
 
-// Keeps NUL out of every single-line edit of the program: a pasted, dropped or composed NUL would cut a
-// statement short or end an INI value. Watches the application's widgets and gives each line edit
-// without a validator of its own one that drops NUL characters, so the rest of the text stays as typed.
+// Guards every single-line edit of the program that has no validator of its own:
+// - a pasted, dropped or composed NUL is dropped, since it would cut a statement short or end an INI
+//   value; the rest of the text stays as typed;
+// - the edit's length limit (its column's size) refuses a pasted or dropped text that does not fit, whole
+//   and with a message, instead of cutting it silently as the edit itself would. Typing past the limit
+//   stops there, as before.
 void InstallTextInputGuard(QCoreApplication* app);

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QLocale>
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "customers/batchimport/sheetcells.h"
@@ -134,6 +136,30 @@ QString targetOfType(const QList<Relationship>& rels, const QString& typeEnd) {
     return {};
 }
 
+// A character XML cannot carry (a control character, a lone surrogate) stands in a workbook's text as
+// _xHHHH_, its UTF-16 code in hexadecimal; _x005F_ escapes an underscore that would start such a form.
+QString decodeEscapes(const QString& text) {
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    const auto isHex = [](QChar c) { return c.unicode() < 0x80 && std::isxdigit(c.unicode()); };
+    const auto escapeAt = [&](qsizetype i) {
+        if (i + 7 > text.size() || text.at(i) != u'_' || text.at(i + 1) != u'x' || text.at(i + 6) != u'_')
+            return false;
+        return std::all_of(text.cbegin() + i + 2, text.cbegin() + i + 6, isHex);
+    };
+    QString decoded;
+    decoded.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (escapeAt(i)) {
+            decoded += QChar(QStringView(text).mid(i + 2, 4).toUShort(nullptr, 16));
+            i += 6;
+        } else {
+            decoded += text.at(i);
+        }
+    }
+    return decoded;
+}
+
 // The text of a string item (<si> or <is>): its <t> runs, without the phonetic guides.
 QString readStringItem(QXmlStreamReader& xml) {
     QString text;
@@ -144,7 +170,7 @@ QString readStringItem(QXmlStreamReader& xml) {
         if (xml.name() == QLatin1String("rPh"))
             xml.skipCurrentElement();
         else if (xml.name() == QLatin1String("t"))
-            text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+            text += decodeEscapes(xml.readElementText(QXmlStreamReader::IncludeChildElements));
     }
     return text;
 }

@@ -1,5 +1,6 @@
 #include "data/odbc/statement.h"
 
+#include "data/databaseerror.h"
 #include "data/schema/catalogue.h"
 
 namespace odbc {
@@ -66,7 +67,29 @@ QVariant cellValue(FieldKind kind, const char* data, SQLLEN length) {
     }
 }
 
+// The first character that has no place in a statement's text, or -1.
+qsizetype firstUnsendable(const QString& sql) {
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (c.isNull())
+            return i;
+        if (c.isHighSurrogate() && i + 1 < sql.size() && sql.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return i;
+    }
+    return -1;
+}
+
 }  // namespace
+
+QByteArray StatementText(const QString& sql) {
+    const qsizetype at = firstUnsendable(sql);
+    if (at < 0)
+        return sql.toUtf8();
+    const QString code = QStringLiteral("U+%1").arg(sql.at(at).unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    throw DatabaseError(QStringLiteral("文字中含有数据库无法保存的字符（%1），没有保存").arg(code));
+}
 
 struct Statement::ColumnInfo {
     SQLSMALLINT cType = SQL_C_CHAR;

@@ -1,12 +1,18 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <vector>
 
 #include "data/dataset.h"
 #include "data/odbc/odbchandles.h"
 
 namespace odbc {
+
+// The statement as the driver takes it, UTF-8 up to its terminating zero. A NUL would end the statement
+// inside a quoted value and a lone surrogate has no UTF-8 form, so both are refused with DatabaseError
+// rather than stored as something else.
+QByteArray StatementText(const QString& sql);
 
 // One statement handle on a connection, reused for statement after statement. Results are read whole into a
 // DataSet with bound columns and block fetches; a text longer than its bound buffer makes the statement run

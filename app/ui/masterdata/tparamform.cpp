@@ -125,7 +125,7 @@ bool TParamForm::CheckEdits() {
         return false;
     // The entry is one GBK line "code=name;remark;": "=" would end the code, ";" the name or remark.
     const QString codeCharacter =
-        code.contains(QLatin1Char('=')) ? QStringLiteral("=") : FirstNonGbkCharacter(code);
+        code.contains(QLatin1Char('=')) ? QStringLiteral("=") : FirstUnstorableCharacter(code);
     const QString nameCharacter = FirstUnlistableCharacter(EdtParamName->text().trimmed());
     const QString remarkCharacter = FirstUnlistableCharacter(EdtParamMemo->text().trimmed());
     return Require(codeCharacter.isEmpty(), UnstorableCharacterText(fieldName(LblParamID), codeCharacter),

@@ -263,6 +263,15 @@ void TestIniFile::refusesWhatCannotBeStoredAsOneLine_data() {
     QTest::newRow("bracket in section") << "A]x"
                                         << "k"
                                         << "1";
+    // Each would read back as something else: cut at 2047 bytes, or not at all as text.
+    QTest::newRow("value longer than 2047 bytes") << "A"
+                                                  << "k" << QString(1024, u'水');
+    QTest::newRow("NUL in value") << "A"
+                                  << "k" << QString("a") + QChar(0) + "b";
+    QTest::newRow("control character in value") << "A"
+                                                << "k" << QString("a") + QChar(1) + "b";
+    QTest::newRow("lone surrogate ending the value") << "A"
+                                                     << "k" << QString("a") + QChar(0xD800);
 }
 
 void TestIniFile::refusesWhatCannotBeStoredAsOneLine() {
@@ -272,7 +281,9 @@ void TestIniFile::refusesWhatCannotBeStoredAsOneLine() {
     const QString path = dir_.path("r.ini");
     const QByteArray before = "[A]\nk=1\n";
     WriteBytes(path, before);
-    QVERIFY(!IniFile(path).writeString(section, key, value));
+    IniFile ini(path);
+    QVERIFY(!ini.writeString(section, key, value));
+    QVERIFY(!ini.errorString().isEmpty());
     QCOMPARE(ReadBytes(path), before);
 }
 

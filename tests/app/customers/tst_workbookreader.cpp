@@ -253,7 +253,7 @@ private slots:
             path,
             {{QString("客户"), 13800138000.0, 12.5, true, false, QVariant(), QString(" A01 "), -0.25, 1e-7},
              {},
-             {QVariant(), QString("它's"), 7.0}},
+             {QVariant(), QString("它's"), 7.0, QString("a\rb") + QChar(1) + "c", QString("x_x0000_y_x00")}},
             inlineStrings);
         const auto book = open(path);
         QVERIFY(book);
@@ -261,13 +261,23 @@ private slots:
             int row, column;
             Kind kind;
             QString text;
-        } expected[] = {{1, 1, Kind::Text, "客户"},        {1, 2, Kind::Number, "13800138000"},
-                        {1, 3, Kind::Number, "12.5"},      {1, 4, Kind::Truth, "TRUE"},
-                        {1, 5, Kind::Truth, "FALSE"},      {1, 6, Kind::Blank, ""},
-                        {1, 7, Kind::Text, " A01 "},       {1, 8, Kind::Number, "-0.25"},
-                        {1, 9, Kind::Number, "0.0000001"}, {2, 1, Kind::Blank, ""},
-                        {3, 2, Kind::Text, "它's"},        {3, 3, Kind::Number, "7"},
-                        {1, 16, Kind::Blank, ""},          {70000, 200, Kind::Blank, ""}};
+        } expected[] = {{1, 1, Kind::Text, "客户"},
+                        {1, 2, Kind::Number, "13800138000"},
+                        {1, 3, Kind::Number, "12.5"},
+                        {1, 4, Kind::Truth, "TRUE"},
+                        {1, 5, Kind::Truth, "FALSE"},
+                        {1, 6, Kind::Blank, ""},
+                        {1, 7, Kind::Text, " A01 "},
+                        {1, 8, Kind::Number, "-0.25"},
+                        {1, 9, Kind::Number, "0.0000001"},
+                        {2, 1, Kind::Blank, ""},
+                        {3, 2, Kind::Text, "它's"},
+                        {3, 3, Kind::Number, "7"},
+                        {1, 16, Kind::Blank, ""},
+                        {70000, 200, Kind::Blank, ""},
+                        // What XML cannot carry stands as _xHHHH_, as Excel writes it.
+                        {3, 4, Kind::Text, QString("a\rb") + QChar(1) + "c"},
+                        {3, 5, Kind::Text, QString("x") + QChar(0) + "y_x00"}};
         for (const auto& e : expected) {
             const SheetCell cell = book->cell(e.row, e.column);
             QCOMPARE(int(cell.kind), int(e.kind));

@@ -175,6 +175,31 @@ private slots:
         QCOMPARE(db.scalar("Select CustID from CustInfo where Memo like '%送水%'"), QString("L"));
     }
 
+    // A NUL would end the statement inside its quoted value and a lone surrogate has no UTF-8 form: both
+    // are refused before the driver sees them, with a text that names the character. Control characters
+    // and the characters outside the basic plane are stored as they are.
+    void textsTheDriverCannotTakeAreRefused() {
+        TestDatabase db;
+        const struct {
+            QString text;
+            QString code;
+        } refused[] = {{QString("a") + QChar(0) + "', 'x') --", "U+0000"},
+                       {QString("a") + QChar(0xDC00), "U+DC00"}};
+        for (const auto& r : refused) {
+            try {
+                db.dm().ExecSql("Insert into CustInfo (CustID, Memo) Values ('N', " + QuotedStr(r.text) +
+                                ")");
+                QFAIL("no error raised");
+            } catch (const DatabaseError& e) {
+                QVERIFY2(e.text().contains(r.code), qPrintable(e.text()));
+            }
+        }
+        QCOMPARE(db.count("CustInfo"), 0);
+        const QString kept = QString("a\tb\r\nc") + QChar(1) + QString::fromUtf8("\xF0\x9F\x98\x80");
+        db.dm().ExecSql("Insert into CustInfo (CustID, Memo) Values ('K', " + QuotedStr(kept) + ")");
+        QCOMPARE(db.scalar("Select Memo from CustInfo where CustID = 'K'"), kept);
+    }
+
     void rejectedStatementCarriesTheDatabaseText() {
         TestDatabase db;
         try {

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "pasting.h"
+#include "scriptedmessages.h"
 #include "startup/korvaneapplication.h"
 
 namespace {
@@ -34,6 +35,41 @@ private slots:
             QCOMPARE(target->text(), QString("abc"));
             QCOMPARE(target->cursorPosition(), 3);
         }
+    }
+
+    // An edit cuts a paste to its length limit; the guard refuses it whole with a message instead, also
+    // for a limit set after the edit was first shown, and in an editable combo box.
+    void pasteLongerThanTheLimitIsRefusedWhole() {
+        ScriptedMessagesGuard msgs;
+        QWidget window;
+        auto* edit = new QLineEdit(&window);
+        auto* combo = new QComboBox(&window);
+        combo->setEditable(true);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(edit);
+        layout->addWidget(combo);
+        window.show();
+        edit->setMaxLength(5);
+        combo->lineEdit()->setMaxLength(5);
+
+        for (QLineEdit* target : {edit, combo->lineEdit()}) {
+            msgs->shown.clear();
+            PasteText(target, "abcde");
+            QCOMPARE(target->text(), QString("abcde"));
+            PasteText(target, "123456");
+            QCOMPARE(target->text(), QString("abcde"));
+            QCOMPARE(msgs->texts(), QStringList{"粘贴的文字有6个字，此处最多5个字，没有粘贴"});
+            // Typing stops at the limit without a message.
+            target->end(false);
+            QTest::keyClick(target, Qt::Key_F);
+            QCOMPARE(target->text(), QString("abcde"));
+            QCOMPARE(msgs->texts().size(), 1);
+        }
+        // A text the program sets is kept whole, and a save stores it whole.
+        edit->setFocus();
+        combo->lineEdit()->setText("0123456789");
+        QCOMPARE(combo->lineEdit()->text(), QString("0123456789"));
+        QCOMPARE(msgs->texts().size(), 1);
     }
 
     void editsWithTheirOwnValidatorKeepIt() {
