@@ -24,6 +24,7 @@
 #include "typing.h"
 #include "ui/blankdateedit.h"
 #include "ui/grid/gridinifields.h"
+#include "whenshown.h"
 
 namespace {
 
@@ -69,24 +70,6 @@ void addProducts(TestDatabase& db) {
     db.dm().ExecSql("Insert into ProductInfo Values ('纯净水', '1', 8, 100, 12.5, '')");
     db.dm().ExecSql("Insert into ProductInfo Values ('矿泉水', '1', 9, 20, 15, '')");
     db.dm().ExecSql("Insert into ProductInfo Values ('饮水机', '4', 200, 5, 320, '')");
-}
-
-// Runs `answer` on the first visible window of type W once the modal loop that opens it is running.
-template <typename W>
-void whenShown(std::function<void(W&)> answer) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* w = qobject_cast<W*>(window); w && w->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-                answer(*w);
-                return;
-            }
-        }
-    });
-    timer->start();
 }
 
 void chooseText(QComboBox* combo, const QString& text) {
@@ -300,13 +283,13 @@ private slots:
         TypeText(form.ceDeliverFreq, "10");
         TypeText(form.ceWashFreq, "90");
         form.DTLastWashDate->setValue({});
-        whenShown<TCustProductForm>([](TCustProductForm& dialog) {
+        WhenShown<TCustProductForm>([](TCustProductForm& dialog) {
             chooseText(dialog.cmbProductName, "矿泉水");
             TypeText(dialog.EdtMemo, "按月");
             dialog.BBtnOK->click();
         });
         click(form, "BBtnAdd");
-        whenShown<TCustProductForm>([](TCustProductForm& dialog) {
+        WhenShown<TCustProductForm>([](TCustProductForm& dialog) {
             chooseText(dialog.cmbProductType, "饮水机");
             dialog.BBtnOK->click();
         });
@@ -413,7 +396,7 @@ private slots:
         msgs->answers = {true};
         click(form, "BBtnDel");
         QCOMPARE(msgs->texts(), QStringList{"是否删除选择的客户产品信息?"});
-        whenShown<TCustProductForm>([](TCustProductForm& dialog) {
+        WhenShown<TCustProductForm>([](TCustProductForm& dialog) {
             TypeText(dialog.cmbProductName->lineEdit(), " 桶装水  ");
             TypeText(dialog.cePrice, "9.9");
             dialog.BBtnOK->click();
@@ -608,17 +591,17 @@ private slots:
         AddCustomers(db);
         ScriptedMessagesGuard msgs;
         QStringList seen;
-        whenShown<TCustDetailForm>([&](TCustDetailForm& form) {
+        WhenShown<TCustDetailForm>([&](TCustDetailForm& form) {
             seen << form.Mode() + ":" + form.EdtName->text() + ":" + (form.isModal() ? "modal" : "modeless");
             form.close();
         });
         QVERIFY(!ShowCustomerReadOnly(QString("C002")));
-        whenShown<TCustDetailForm>([&](TCustDetailForm& form) {
+        WhenShown<TCustDetailForm>([&](TCustDetailForm& form) {
             seen << form.Mode() + ":" + form.EdtName->text() + ":" + (form.isModal() ? "modal" : "modeless");
             form.close();
         });
         QVERIFY(!ShowCustomerForEdit(QString("C001")));
-        whenShown<TCustDetailForm>([&](TCustDetailForm& form) {
+        WhenShown<TCustDetailForm>([&](TCustDetailForm& form) {
             seen << form.Mode() + ":" + form.EdtName->text() + ":" + (form.isModal() ? "modal" : "modeless");
             TypeText(form.EdtCustID, "N5");
             TypeText(form.EdtTel, "5");
