@@ -1,6 +1,7 @@
 #include "customers/batchimport/workbookreader.h"
 
 #include <QFile>
+#include <algorithm>
 
 #include "customers/batchimport/sheetcells.h"
 #include "customers/batchimport/xlsreader.h"
@@ -32,11 +33,36 @@ SheetCell SheetCell::fromTruth(bool truth) {
 }
 
 SheetCell SheetCells::cell(int row, int column) const {
-    return cells_.value(key(row, column));
+    sortIfNeeded();
+    const quint64 wanted = key(row, column);
+    const auto found = std::lower_bound(entries_.cbegin(), entries_.cend(), wanted,
+                                        [](const Entry& entry, quint64 k) { return entry.key < k; });
+    return found != entries_.cend() && found->key == wanted ? found->cell : SheetCell::blank();
 }
 
 void SheetCells::set(int row, int column, SheetCell value) {
-    cells_.insert(key(row, column), std::move(value));
+    const quint64 k = key(row, column);
+    if (!entries_.empty() && k <= entries_.back().key)
+        sorted_ = false;
+    entries_.push_back({k, std::move(value)});
+}
+
+void SheetCells::sortIfNeeded() const {
+    if (sorted_)
+        return;
+    std::stable_sort(entries_.begin(), entries_.end(),
+                     [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    // Of a cell set more than once the last value stands.
+    std::vector<Entry> unique;
+    unique.reserve(entries_.size());
+    for (Entry& entry : entries_) {
+        if (!unique.empty() && unique.back().key == entry.key)
+            unique.back() = std::move(entry);
+        else
+            unique.push_back(std::move(entry));
+    }
+    entries_ = std::move(unique);
+    sorted_ = true;
 }
 
 std::unique_ptr<WorkbookReader> OpenWorkbook(const QString& path, QString* reason) {

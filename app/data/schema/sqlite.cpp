@@ -8,8 +8,8 @@ namespace {
 
 // Numbers, money and yes/no hold numbers only: a quoted number such as '12.50' converts as the
 // desktop engine converts it, while 'abc', '' or '1,234.50' are refused instead of stored as text.
-// Two values to exclude rather than three to allow: SQLite tests a list of up to two by plain
-// comparisons, but builds a lookup table for a longer one in every statement that writes the column.
+// Two kinds excluded rather than three allowed: SQLite tests a list of up to two by plain comparisons,
+// but builds a lookup table for a longer one in every statement that writes the column.
 QString numberCheck(const QString& name) {
     return QStringLiteral(" CHECK (typeof(%1) NOT IN ('text', 'blob'))").arg(name);
 }
@@ -54,9 +54,7 @@ QString columnDefinition(const Column& column, bool soleKey) {
 }
 
 // Money is kept at four decimals: 0.1 + 0.2 is stored as 0.3, so sums and comparisons with a
-// written value come out exact. Arithmetic happens in updates, which round; an insert carries the
-// program's own four-decimal values, so one with more is refused. A trigger that rounded inserts
-// would be compiled, with the update it runs, into every insert: it made inserts cost twice as much.
+// written value come out exact.
 QStringList moneyRounding(const Table& table) {
     QStringList money;
     for (const Column& column : table.columns)
@@ -64,21 +62,21 @@ QStringList moneyRounding(const Table& table) {
             money << QString::fromLatin1(column.name);
     if (money.isEmpty())
         return {};
-    QStringList when, inserted, set;
+    QStringList when, set;
     for (const QString& m : money) {
         when << QStringLiteral("NEW.%1 <> round(NEW.%1, 4)").arg(m);
-        // Text is left to the column's own check, which names it.
-        inserted << QStringLiteral("(typeof(NEW.%1) = 'real' AND NEW.%1 <> round(NEW.%1, 4))").arg(m);
         set << QStringLiteral("%1 = round(%1, 4)").arg(m);
     }
     const QString name = QString::fromLatin1(table.name);
-    const QString unrounded = when.join(QLatin1String(" OR "));
-    return {QStringLiteral("CREATE TRIGGER %1_money_insert BEFORE INSERT ON %1 WHEN %2 BEGIN SELECT "
-                           "RAISE(ABORT, 'money with more than four decimals'); END")
-                .arg(name, inserted.join(QLatin1String(" OR "))),
-            QStringLiteral("CREATE TRIGGER %1_money_update AFTER UPDATE OF %2 ON %1 WHEN %3 BEGIN UPDATE %1 "
-                           "SET %4 WHERE rowid = NEW.rowid; END")
-                .arg(name, money.join(QLatin1String(", ")), unrounded, set.join(QLatin1String(", ")))};
+    QStringList statements;
+    for (const char* event : {"INSERT", "UPDATE"}) {
+        statements << QStringLiteral(
+                          "CREATE TRIGGER %1_money_%2 AFTER %3 ON %1 WHEN %4 BEGIN UPDATE %1 SET %5 WHERE "
+                          "rowid = NEW.rowid; END")
+                          .arg(name, QString::fromLatin1(event).toLower(), QLatin1String(event),
+                               when.join(QLatin1String(" OR ")), set.join(QLatin1String(", ")));
+    }
+    return statements;
 }
 
 }  // namespace

@@ -103,27 +103,12 @@ private slots:
         QCOMPARE(sum.value(0, 0).value<Money>(), Money::fromUnits(10000));
     }
 
-    // The program inserts money it rounded itself; more decimals in an insert are a mistake, refused on
-    // the embedded engine and rounded by the server's column type. Stored money never has more than four.
-    void insertedMoneyNeverHasMoreThanFourDecimals() {
+    // Money written with more than four decimals is stored rounded, by an insert as by an update.
+    void insertedMoneyIsKeptAtFourDecimals() {
         TestDatabase db;
-        const QString insert = "Insert into CustProductInfo (CustID, Price) Values ('M', 0.12345)";
-        if (TestDatabase::onServer()) {
-            db.dm().ExecSql(insert);
-            QCOMPARE(db.dm().OpenFigure("Select Price from CustProductInfo").value<Money>(),
-                     Money::fromUnits(1235));
-            return;
-        }
-        try {
-            db.dm().ExecSql(insert);
-            QFAIL("money with five decimals was stored");
-        } catch (const DatabaseError& e) {
-            QVERIFY2(e.text().contains("money with more than four decimals"), qPrintable(e.text()));
-        }
-        QCOMPARE(db.count("CustProductInfo"), 0);
-        db.dm().ExecSql("Insert into CustProductInfo (CustID, Price) Values ('M', 0.1235)");
-        QCOMPARE(db.dm().OpenFigure("Select Price from CustProductInfo").value<Money>(),
-                 Money::fromUnits(1235));
+        db.dm().ExecSql("Insert into CustProductInfo (CustID, Price) Values ('M', 0.12345)");
+        QCOMPARE(db.dm().OpenFigure("Select CustID from CustProductInfo where Price = 0.1235").toString(),
+                 QString("M"));
     }
 
     void textComparesWithoutLetterCase() {
