@@ -349,26 +349,12 @@ private slots:
     void cellsOutOfOrderAndGivenTwice() {
         QTemporaryDir dir;
         const QString path = dir.filePath("unordered.xlsx");
-        const QList<QPair<const char*, QByteArray>> parts = {
-            {"_rels/.rels",
-             "<Relationships><Relationship Id=\"rId1\" Type=\"x/officeDocument\" Target=\"wb.xml\"/>"
-             "</Relationships>"},
-            {"wb.xml",
-             "<workbook><sheets><sheet name=\"a\" sheetId=\"1\" r:id=\"rId1\" "
-             "xmlns:r=\"r\"/></sheets></workbook>"},
-            {"_rels/wb.xml.rels",
-             "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" "
-             "Target=\"s.xml\"/></Relationships>"},
-            {"s.xml",
-             "<worksheet><sheetData><row r=\"3\"><c r=\"B3\"><v>3</v></c><c r=\"A3\"><v>2</v></c></row>"
-             "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>x</t></is></c></row>"
-             "<row r=\"3\"><c r=\"A3\"><v>9</v></c></row></sheetData></worksheet>"}};
-        zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, nullptr);
-        for (const auto& part : parts)
-            zip_file_add(zip, part.first,
-                         zip_source_buffer(zip, part.second.constData(), zip_uint64_t(part.second.size()), 0),
-                         0);
-        QCOMPARE(zip_close(zip), 0);
+        Parts parts = GoodParts();
+        parts["xl/worksheets/sheet1.xml"] =
+            "<worksheet><sheetData><row r=\"3\"><c r=\"B3\"><v>3</v></c><c r=\"A3\"><v>2</v></c></row>"
+            "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>x</t></is></c></row>"
+            "<row r=\"3\"><c r=\"A3\"><v>9</v></c></row></sheetData></worksheet>";
+        QVERIFY(writeParts(path, parts));
         const auto book = open(path);
         QVERIFY(book);
         QCOMPARE(book->cell(1, 1).text, QString("x"));
