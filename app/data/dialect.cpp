@@ -421,3 +421,10 @@ bool PostgresDialect::isOutOfRoom(const DatabaseError& error) const {
 QString PostgresDialect::insertedKeyQuery(const QString& keyColumn) const {
     return QStringLiteral("Select lastval() AS \"Max(%1)\"").arg(keyColumn);
 }
+
+QString PostgresDialect::insertReturningKey(const QString& insert, const QString& keyColumn) const {
+    // After a ";" the clause would start a statement of its own.
+    if (insert.trimmed().endsWith(QLatin1Char(';')))
+        return {};
+    return insert + QStringLiteral(" RETURNING ") + keyColumn;
+}

@@ -37,6 +37,13 @@ public:
         Q_UNUSED(keyColumn);
         return {};
     }
+    // The insert (as translated) extended to return the auto number it assigns, so that its read-back
+    // needs no statement of its own; empty when the engine cannot, or not for this statement.
+    virtual QString insertReturningKey(const QString& insert, const QString& keyColumn) const {
+        Q_UNUSED(insert);
+        Q_UNUSED(keyColumn);
+        return {};
+    }
 
     // True for an engine that keeps the whole database in one local file, which the program then
     // copies itself each day; a server engine has backup tools of its own.
@@ -73,6 +80,8 @@ public:
         return QStringLiteral("SET TRANSACTION ISOLATION LEVEL SERIALIZABLE");
     }
     QString insertedKeyQuery(const QString& keyColumn) const override;
+    // Each statement is a round trip to the server: the key comes back with the insert.
+    QString insertReturningKey(const QString& insert, const QString& keyColumn) const override;
     // A serialization failure (40001) or a deadlock (40P01).
     bool isWriteConflict(const DatabaseError& error) const override;
     bool isOutOfRoom(const DatabaseError& error) const override;

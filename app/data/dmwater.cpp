@@ -91,28 +91,62 @@ void TDMWater::writeTrace(const QString& sql) const {
 }
 
 // A new key is read back as the number this connection has just inserted, where the engine can
-// tell it: exact whatever other writers do, and cheaper than the maximum.
-QString TDMWater::engineStatement(const QString& sql) const {
+// tell it: exact whatever other writers do, and cheaper than the maximum. `target` is the table sql
+// inserts into, if any.
+QString TDMWater::engineStatement(const QString& sql, const QString& target) const {
     if (!insertedTable_.isEmpty()) {
         const QString keyColumn = ReadBackKeyColumn(sql, insertedTable_);
         const QString keyQuery = keyColumn.isEmpty() ? QString() : dialect_->insertedKeyQuery(keyColumn);
         if (!keyQuery.isEmpty())
             return keyQuery;
     }
-    return dialect_->translate(sql);
+    const QString statement = dialect_->translate(sql);
+    const QString keyColumn = target.isEmpty() ? QString() : AutoNumberColumn(target);
+    const QString returning =
+        keyColumn.isEmpty() ? QString() : dialect_->insertReturningKey(statement, keyColumn);
+    return returning.isEmpty() ? statement : returning;
+}
+
+// The read-back of the key the previous insert returned, answered without asking the engine again.
+bool TDMWater::answerKeyReadBack(const QString& sql, DataSet* dataSet) {
+    if (insertedKey_.isNull())
+        return false;
+    const QString keyColumn = ReadBackKeyColumn(sql, insertedTable_);
+    if (keyColumn.isEmpty())
+        return false;
+    if (dataSet)
+        dataSet->assign({Field(QStringLiteral("Max(%1)").arg(keyColumn), FieldKind::Integer)},
+                        {DataSet::Row{insertedKey_}});
+    insertedTable_.clear();
+    insertedKey_.clear();
+    return true;
 }
 
 qint64 TDMWater::execute(const QString& sql, DataSet* dataSet) {
     connectIfNeeded();
     if (logging_)
         statementLog_ << sql;
-    const QString statement = engineStatement(sql);
+    if (answerKeyReadBack(sql, dataSet))
+        return 1;
+    const QString target = InsertTarget(sql);
+    const QString statement = engineStatement(sql, target);
+    if (logging_)
+        engineLog_ << statement;
     insertedTable_.clear();
+    insertedKey_.clear();
     try {
         StatementFault::beforeStatement();
         const bool hasRows = command_->execute(odbc::StatementText(statement));
-        insertedTable_ = InsertTarget(sql);
-        if (dataSet) {
+        insertedTable_ = target;
+        if (hasRows && !insertedTable_.isEmpty()) {
+            // An insert that returned its new key: one row, one column.
+            DataSet returned;
+            command_->readAll(returned);
+            if (returned.recordCount() == 1 && returned.fieldCount() == 1)
+                insertedKey_ = returned.integer(0, returned.field(0).name);
+            if (dataSet)
+                dataSet->assign({}, {});
+        } else if (dataSet) {
             if (hasRows)
                 command_->readAll(*dataSet);
             else
@@ -172,6 +206,7 @@ void TDMWater::BeginTrans() {
     connectIfNeeded();
     StatementFault::beforeStatement();
     insertedTable_.clear();
+    insertedKey_.clear();
     transactionFailed_ = false;
     const QString begin = dialect_->beginWriteStatement();
     if (begin.isEmpty()) {
@@ -201,6 +236,7 @@ bool TDMWater::IsOutOfRoom(const DatabaseError& error) const {
 
 void TDMWater::endTransaction(bool commit) {
     insertedTable_.clear();
+    insertedKey_.clear();
     if (dialect_->beginWriteStatement().isEmpty()) {
         connection_->endTransaction(commit);
         connection_->setAutoCommit(true);

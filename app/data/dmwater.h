@@ -62,16 +62,22 @@ public:
     // when needed.
     QString EmbeddedDatabaseFile();
 
-    // Statements as written, for tests that check exact statements. Off unless switched on.
+    // Statements as written, for tests that check exact statements, and as the engine received them
+    // (translated; a key read back with its insert is not sent at all). Off unless switched on.
     void setStatementLogging(bool on) { logging_ = on; }
     const QStringList& statementLog() const { return statementLog_; }
-    void clearStatementLog() { statementLog_.clear(); }
+    const QStringList& engineStatementLog() const { return engineLog_; }
+    void clearStatementLog() {
+        statementLog_.clear();
+        engineLog_.clear();
+    }
 
 private:
     void connectIfNeeded();
     void writeTrace(const QString& sql) const;
     qint64 execute(const QString& sql, DataSet* dataSet);
-    QString engineStatement(const QString& sql) const;
+    QString engineStatement(const QString& sql, const QString& target) const;
+    bool answerKeyReadBack(const QString& sql, DataSet* dataSet);
     void endTransaction(bool commit);
     int findAccount(const QString& userName);
 
@@ -87,8 +93,11 @@ private:
     bool transactionFailed_ = false;
     // The table the previous statement inserted into; empty after any other statement.
     QString insertedTable_;
+    // The auto number that insert returned, when the engine returns it with the insert; null when not.
+    QVariant insertedKey_;
     bool logging_ = false;
     QStringList statementLog_;
+    QStringList engineLog_;
 };
 
 // The data module of the running program.

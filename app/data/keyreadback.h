@@ -8,6 +8,9 @@
 // any other statement or table.
 QString InsertTarget(const QString& sql);
 
+// The auto-number column of `table` as the schema names it; empty when it has none.
+QString AutoNumberColumn(const QString& table);
+
 // The auto-number column of `table` when sql reads its maximum ("Select Max(OrderID) from
 // Orders" for Orders); empty otherwise.
 QString ReadBackKeyColumn(const QString& sql, const QString& table);

@@ -18,9 +18,7 @@
 
 #include "capirun.h"
 #include "data/databasesetup.h"
-#include "data/dialect.h"
 #include "data/dmwater.h"
-#include "data/keyreadback.h"
 #include "data/serversetup.h"
 #include "sales/posting/orderposting.h"
 #include "sqlitereference.h"
@@ -89,14 +87,10 @@ int measureOneCounter(const QString& engine, const QString& reference) {
     TDMWater dm;
     SetDataModule(&dm);
     std::unique_ptr<Reference> lib;
-    std::unique_ptr<SqlDialect> dialect;
-    if (engine == QLatin1String("server")) {
+    if (engine == QLatin1String("server"))
         lib = std::make_unique<ServerReference>(reference);
-        dialect = std::make_unique<PostgresDialect>();
-    } else {
+    else
         lib = std::make_unique<SqliteReference>(reference);
-        dialect = std::make_unique<SqliteDialect>();
-    }
     for (const char* sql : bench::WaterShopSeed) {
         dm.ExecSql(QString::fromUtf8(sql));
         lib->run(sql);
@@ -106,26 +100,25 @@ int measureOneCounter(const QString& engine, const QString& reference) {
     for (int round = 0; round < Rounds; ++round) {
         dm.clearStatementLog();
         dm.setStatementLogging(true);
+        // The orders as the window hands them over, made before the clock starts.
+        QVector<OrderEntry> orders;
+        for (int i = 0; i < PostingsPerRound; ++i)
+            orders.append(bench::WaterOrder(posted + i));
         QElapsedTimer timer;
         timer.start();
-        for (int i = 0; i < PostingsPerRound; ++i)
-            if (!PostNewOrder(bench::WaterOrder(posted + i)))
+        for (const OrderEntry& order : orders)
+            if (!PostNewOrder(order))
                 fail(QStringLiteral("a posting failed"));
         bestOdbc = std::min(bestOdbc, timer.nsecsElapsed() / 1e9);
         dm.setStatementLogging(false);
         posted += PostingsPerRound;
 
-        // The statements as the engine received them: translated, the new keys read back as the data
-        // module reads them.
+        // The statements as the engine received them.
         QVector<QVector<QByteArray>> postings;
-        QString inserted;
-        for (const QString& sql : dm.statementLog()) {
+        for (const QString& sql : dm.engineStatementLog()) {
             if (sql.startsWith(QLatin1String("Insert into Orders")))
                 postings.append(QVector<QByteArray>());
-            const QString key = inserted.isEmpty() ? QString() : ReadBackKeyColumn(sql, inserted);
-            const QString keyQuery = key.isEmpty() ? QString() : dialect->insertedKeyQuery(key);
-            postings.last().append((keyQuery.isEmpty() ? dialect->translate(sql) : keyQuery).toUtf8());
-            inserted = InsertTarget(sql);
+            postings.last().append(sql.toUtf8());
         }
         timer.restart();
         for (const QVector<QByteArray>& statements : postings) {

@@ -10,7 +10,6 @@
 
 #include "capirun.h"
 #include "data/databasesetup.h"
-#include "data/dialect.h"
 #include "data/dmwater.h"
 #include "sales/posting/orderposting.h"
 #include "sqlitereference.h"
@@ -56,7 +55,6 @@ int main(int argc, char* argv[]) {
         bench::Check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
     }
 
-    const SqliteDialect dialect;
     double bestOdbc = 1e300;
     double bestCapi = 1e300;
     int posted = 0;
@@ -64,10 +62,14 @@ int main(int argc, char* argv[]) {
         // The statements of this round, as the postings sent them, replayed on the C API side.
         dm.clearStatementLog();
         dm.setStatementLogging(true);
+        // The orders as the window hands them over, made before the clock starts.
+        QVector<OrderEntry> orders;
+        for (int i = 0; i < PostingsPerRound; ++i)
+            orders.append(bench::WaterOrder(posted + i));
         QElapsedTimer timer;
         timer.start();
-        for (int i = 0; i < PostingsPerRound; ++i) {
-            if (!PostNewOrder(bench::WaterOrder(posted + i)))
+        for (const OrderEntry& order : orders) {
+            if (!PostNewOrder(order))
                 qFatal("a posting failed");
         }
         bestOdbc = std::min(bestOdbc, timer.nsecsElapsed() / 1e9);
@@ -75,10 +77,10 @@ int main(int argc, char* argv[]) {
         posted += PostingsPerRound;
 
         QVector<QVector<QByteArray>> postings;
-        for (const QString& sql : dm.statementLog()) {
+        for (const QString& sql : dm.engineStatementLog()) {
             if (sql.startsWith(QLatin1String("Insert into Orders")))
                 postings.append(QVector<QByteArray>());
-            postings.last().append(dialect.translate(sql).toUtf8());
+            postings.last().append(sql.toUtf8());
         }
         timer.restart();
         for (const QVector<QByteArray>& statements : postings) {

@@ -580,6 +580,36 @@ private slots:
         QCOMPARE(key.integer(0, "Max(CostID)"), 3);
     }
 
+    // A server is a round trip away: the key comes back with the insert, and its read-back is answered
+    // without a statement of its own. The embedded engine asks for it.
+    void theServerReturnsTheKeyWithTheInsert() {
+        TestDatabase db;
+        db.dm().setStatementLogging(true);
+        QCOMPARE(db.dm().ExecSql("Insert into Orders (OrderType) Values ('1')"), 1);
+        QCOMPARE(db.scalar("Select Max(OrderID) from Orders"), QString("1"));
+        db.dm().ExecSql("Insert into CustInfo (CustID) Values ('A')");
+        QCOMPARE(db.dm().ExecSql("Insert into CostInfo (CostType) Values ('I'); "), 1);
+        QCOMPARE(db.scalar("Select Max(CostID) from CostInfo"), QString("1"));
+        const QStringList expected =
+            TestDatabase::onServer()
+                ? QStringList{"Insert into Orders (OrderType) Values ('1') RETURNING OrderID",
+                              "Insert into CustInfo (CustID) Values ('A')",
+                              "Insert into CostInfo (CostType) Values ('I'); ",
+                              "Select lastval() AS \"Max(CostID)\""}
+                : QStringList{"Insert into Orders (OrderType) Values ('1')",
+                              "Select last_insert_rowid() AS \"Max(OrderID)\"",
+                              "Insert into CustInfo (CustID) Values ('A')",
+                              "Insert into CostInfo (CostType) Values ('I'); ",
+                              "Select last_insert_rowid() AS \"Max(CostID)\""};
+        QCOMPARE(db.dm().engineStatementLog(), expected);
+        // Answered once: asked again, it is the real maximum.
+        db.dm().ExecSql("Insert into Orders (OrderType) Values ('1')");
+        QCOMPARE(db.scalar("Select Max(OrderID) from Orders"), QString("2"));
+        QCOMPARE(db.scalar("Select Max(OrderID) from Orders"), QString("2"));
+        QVERIFY2(db.dm().engineStatementLog().last().startsWith("Select Max(OrderID)"),
+                 qPrintable(db.dm().engineStatementLog().last()));
+    }
+
     void figuresOverNoRowsAreZero() {
         TestDatabase db;
         QCOMPARE(db.dm().OpenFigure("Select Sum(UnPayAmt) AS S from CustInfo").value<Money>(), Money());
