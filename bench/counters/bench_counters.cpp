@@ -1,12 +1,15 @@
 // Postings per second on the embedded file and on a PostgreSQL server: one counter posting through the
 // data module beside the very same statements through the engine's own C library (SQLite's C API,
 // libpq), one transaction each; then one and two counters (korvane-postdrill processes) posting the
-// drill's mixed orders side by side into one database. Prints the rates and their ratios.
+// drill's mixed orders side by side into one database; on the benchmark's own server also with each
+// counter and the server process serving it kept on a core of their own, as when each counter is a
+// machine of its own and does not take the server's cores. Prints the rates and their ratios.
 //
 // The server is the one KORVANE_PG_SERVER names, or else a throwaway cluster with durable commits that
 // the benchmark starts and stops itself.
 
 #include <libpq-fe.h>
+#include <sched.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +17,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <algorithm>
 
 #include "capirun.h"
@@ -28,7 +32,8 @@ namespace {
 
 constexpr int PostingsPerRound = 300;
 constexpr int Rounds = 3;
-constexpr int DrillOrders = 600;
+constexpr int DrillOrders = 1000;
+constexpr int DrillRounds = 3;
 constexpr double ClientLimit = 1.5;
 constexpr double TwoCountersTarget = 1.5;
 
@@ -185,9 +190,24 @@ struct DrillRun {
     qlonglong refused = 0;  // postings refused after their retries and posted again
 };
 
+// Keeps a process, and the processes it forks from now on, on one core; any core again when -1.
+void keepOnCore(pid_t pid, int core) {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (core < 0 ? c < QThread::idealThreadCount() : c == core)
+            CPU_SET(c, &cores);
+    if (sched_setaffinity(pid, sizeof cores, &cores) != 0)
+        fail(QStringLiteral("cannot keep process %1 on core %2: %3")
+                 .arg(pid)
+                 .arg(core)
+                 .arg(QString::fromLocal8Bit(strerror(errno))));
+}
+
 // `counters` drills side by side, each posting DrillOrders orders: in the one shop they share, or each
-// in a shop of its own in the same database.
-DrillRun drillRun(const QString& appDir, int counters, bool ownShops) {
+// in a shop of its own in the same database. With `postmaster`, each drill and the server process that
+// serves it share a core of their own (the server forks it from the postmaster as the drill connects).
+DrillRun drillRun(const QString& appDir, int counters, bool ownShops, pid_t postmaster = 0) {
     const auto shopArguments = [&](int counter) {
         return ownShops ? QStringList{"--shop", QString::number(counter + 1)} : QStringList();
     };
@@ -198,11 +218,22 @@ DrillRun drillRun(const QString& appDir, int counters, bool ownShops) {
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < counters; ++i) {
+        const int core = i % QThread::idealThreadCount();
         drills.push_back(std::make_unique<QProcess>());
         drills.back()->setProcessEnvironment(environmentFor(appDir));
+        if (postmaster) {
+            keepOnCore(postmaster, core);
+            drills.back()->setChildProcessModifier([core] { keepOnCore(0, core); });
+        }
         drills.back()->start(QStringLiteral(DRILL_PROGRAM),
                              QStringList{"--orders", QString::number(DrillOrders)} + shopArguments(i));
+        // Connected once it says so.
+        if (postmaster && !(drills.back()->waitForReadyRead(60000) && drills.back()->canReadLine()))
+            fail(QStringLiteral("a drill did not start: ") +
+                 QString::fromUtf8(drills.back()->readAllStandardError()));
     }
+    if (postmaster)
+        keepOnCore(postmaster, -1);
     DrillRun run;
     for (const auto& drill : drills) {
         if (!drill->waitForFinished(600000) || drill->exitCode() != 0)
@@ -213,6 +244,16 @@ DrillRun drillRun(const QString& appDir, int counters, bool ownShops) {
     }
     run.rate = counters * DrillOrders / (timer.nsecsElapsed() / 1e9);
     return run;
+}
+
+// The throwaway cluster's postmaster; 0 without one.
+pid_t postmasterOf(const QString& clusterDir) {
+    if (clusterDir.isEmpty())
+        return 0;
+    QFile pidFile(QDir(clusterDir).filePath(QStringLiteral("data/postmaster.pid")));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("no postmaster.pid in ") + clusterDir);
+    return pid_t(pidFile.readLine().trimmed().toLong());
 }
 
 }  // namespace
@@ -240,7 +281,7 @@ int main(int argc, char* argv[]) {
     out << "postings per second; one counter: water orders through the data module vs the same statements "
            "through the engine's C library, best of "
         << Rounds << " rounds of " << PostingsPerRound << "; counters: korvane-postdrill processes, "
-        << DrillOrders << " mixed orders each\n";
+        << DrillOrders << " mixed orders each, best of " << DrillRounds << " runs\n";
     for (const QString& engine : {QStringLiteral("embedded"), QStringLiteral("server")}) {
         QTemporaryDir one, drills;
         QString reference, unused;
@@ -252,17 +293,29 @@ int main(int argc, char* argv[]) {
                 environmentFor(one.path()))
                 .split(' ');
         const double odbc = rates.value(1).toDouble(), lib = rates.value(3).toDouble();
-        prepareShop(engine, server, drills.path(), QStringLiteral("bench_one_drill"), &unused);
-        const DrillRun single = drillRun(drills.path(), 1, false);
-        prepareShop(engine, server, drills.path() + QStringLiteral("/two"),
-                    QStringLiteral("bench_two_drills"), &unused);
-        const DrillRun shared = drillRun(drills.path() + QStringLiteral("/two"), 2, false);
-        prepareShop(engine, server, drills.path() + QStringLiteral("/own"),
-                    QStringLiteral("bench_own_drills"), &unused);
-        const DrillRun own = drillRun(drills.path() + QStringLiteral("/own"), 2, true);
+        // The best of DrillRounds runs, each into a fresh shop; the refusals of all of them.
+        const auto bestDrill = [&](const QString& name, int counters, bool ownShops, pid_t postmaster) {
+            DrillRun best;
+            for (int round = 0; round < DrillRounds; ++round) {
+                const QString dir = drills.path() + QStringLiteral("/%1-%2").arg(name).arg(round);
+                prepareShop(engine, server, dir, QStringLiteral("bench_") + name, &unused);
+                const DrillRun run = drillRun(dir, counters, ownShops, postmaster);
+                best.rate = std::max(best.rate, run.rate);
+                best.refused += run.refused;
+            }
+            return best;
+        };
+        const DrillRun single = bestDrill(QStringLiteral("one"), 1, false, 0);
+        const DrillRun shared = bestDrill(QStringLiteral("shared"), 2, false, 0);
+        const DrillRun own = bestDrill(QStringLiteral("own"), 2, true, 0);
+        // The same with the cores shared out as when each counter is a machine of its own: only the
+        // throwaway cluster's server processes can be placed.
+        const pid_t postmaster = engine == QLatin1String("server") ? postmasterOf(clusterDir) : 0;
+        const DrillRun ownCores =
+            postmaster ? bestDrill(QStringLiteral("cores"), 2, true, postmaster) : DrillRun();
         const auto twoCounters = [&](const char* what, const DrillRun& two) {
             return QStringLiteral(
-                       "  two counters, %1: %2 together, %3 refused and posted again: ratio %4 "
+                       "  two counters, %1: %2 together, %3 refused and posted again in all runs: ratio %4 "
                        "(target %5 on the server)\n")
                 .arg(QLatin1String(what))
                 .arg(two.rate, 0, 'f', 0)
@@ -280,6 +333,11 @@ int main(int argc, char* argv[]) {
             << QStringLiteral("  drill, one counter: %1\n").arg(single.rate, 0, 'f', 0)
             << twoCounters("same customers and products", shared)
             << twoCounters("each its own customers and products", own);
+        if (postmaster)
+            out << twoCounters(
+                "each its own customers and products, each counter and its server process "
+                "on a core of their own",
+                ownCores);
         out.flush();
     }
     if (!clusterDir.isEmpty())
