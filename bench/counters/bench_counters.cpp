@@ -88,7 +88,12 @@ private:
 };
 
 // In the child process: postings through the data module, then their statements through the C library.
-int measureOneCounter(const QString& engine, const QString& reference) {
+// Every posting's statements, as the engine received them, go to `statementsFile` (one per line, each
+// posting beginning with its order's insert).
+int measureOneCounter(const QString& engine, const QString& reference, const QString& statementsFile) {
+    QFile statementsOut(statementsFile);
+    if (!statementsOut.open(QIODevice::WriteOnly))
+        fail(statementsFile + QStringLiteral(": ") + statementsOut.errorString());
     TDMWater dm;
     SetDataModule(&dm);
     std::unique_ptr<Reference> lib;
@@ -124,6 +129,9 @@ int measureOneCounter(const QString& engine, const QString& reference) {
             if (sql.startsWith(QLatin1String("Insert into Orders")))
                 postings.append(QVector<QByteArray>());
             postings.last().append(sql.toUtf8());
+            if (sql.contains(QLatin1Char('\n')))
+                fail(QStringLiteral("a statement of several lines: ") + sql);
+            statementsOut.write(sql.toUtf8() + '\n');
         }
         timer.restart();
         for (const QVector<QByteArray>& statements : postings) {
@@ -136,6 +144,38 @@ int measureOneCounter(const QString& engine, const QString& reference) {
     }
     QTextStream(stdout) << "odbc " << PostingsPerRound / bestOdbc << " lib " << PostingsPerRound / bestLib
                         << "\n";
+    return 0;
+}
+
+QVector<QVector<QByteArray>> readPostings(const QString& statementsFile) {
+    QFile in(statementsFile);
+    if (!in.open(QIODevice::ReadOnly))
+        fail(statementsFile + QStringLiteral(": ") + in.errorString());
+    QVector<QVector<QByteArray>> postings;
+    for (QByteArray line = in.readLine(); !line.isEmpty(); line = in.readLine()) {
+        line.chop(1);
+        if (line.startsWith("Insert into Orders"))
+            postings.append(QVector<QByteArray>());
+        postings.last().append(line);
+    }
+    return postings;
+}
+
+// In the child process: a counter that sends the recorded statements through libpq into a freshly seeded
+// database, once "go" comes on standard input, one transaction per posting.
+int replayPostings(const QString& connection, const QString& statementsFile) {
+    const QVector<QVector<QByteArray>> postings = readPostings(statementsFile);
+    ServerReference lib(connection);
+    for (const char* sql : bench::WaterShopSeed)
+        lib.run(sql);
+    QTextStream(stdout) << "ready" << Qt::endl;
+    QTextStream(stdin).readLine();
+    for (const QVector<QByteArray>& statements : postings) {
+        lib.run(lib.begin());
+        for (const QByteArray& sql : statements)
+            lib.run(sql);
+        lib.run("COMMIT");
+    }
     return 0;
 }
 
@@ -246,6 +286,38 @@ DrillRun drillRun(const QString& appDir, int counters, bool ownShops, pid_t post
     return run;
 }
 
+// `counters` libpq processes side by side, each replaying the recorded statements into a freshly seeded
+// database of its own on the server: two counters that share nothing but the server. Postings per
+// second, all of them together, from the moment all are connected and seeded.
+double replayRun(const QString& server, const QString& statementsFile, int counters) {
+    const int postings = readPostings(statementsFile).size();
+    std::vector<std::unique_ptr<QProcess>> replays;
+    for (int i = 0; i < counters; ++i) {
+        const QString name = QStringLiteral("bench_replay_%1").arg(i);
+        QString error;
+        if (!databasesetup::RunOnServer(server,
+                                        {QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name),
+                                         QStringLiteral("CREATE DATABASE %1").arg(name)},
+                                        &error, false) ||
+            !databasesetup::CreateServerDatabase(server + QStringLiteral(" dbname=") + name, &error))
+            fail(error);
+        replays.push_back(std::make_unique<QProcess>());
+        replays.back()->start(QCoreApplication::applicationFilePath(),
+                              {"--replay", server + QStringLiteral(" dbname=") + name, statementsFile});
+        if (!(replays.back()->waitForReadyRead(60000) && replays.back()->canReadLine()))
+            fail(QStringLiteral("a replay did not start: ") +
+                 QString::fromUtf8(replays.back()->readAllStandardError()));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    for (const auto& replay : replays)
+        replay->write("go\n");
+    for (const auto& replay : replays)
+        if (!replay->waitForFinished(600000) || replay->exitCode() != 0)
+            fail(QStringLiteral("a replay failed: ") + QString::fromUtf8(replay->readAllStandardError()));
+    return counters * postings / (timer.nsecsElapsed() / 1e9);
+}
+
 // The throwaway cluster's postmaster; 0 without one.
 pid_t postmasterOf(const QString& clusterDir) {
     if (clusterDir.isEmpty())
@@ -261,8 +333,10 @@ pid_t postmasterOf(const QString& clusterDir) {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 4 && args[1] == QLatin1String("--one-counter"))
-        return measureOneCounter(args[2], args[3]);
+    if (args.size() == 5 && args[1] == QLatin1String("--one-counter"))
+        return measureOneCounter(args[2], args[3], args[4]);
+    if (args.size() == 4 && args[1] == QLatin1String("--replay"))
+        return replayPostings(args[2], args[3]);
 
     QTextStream out(stdout);
     QString server = qEnvironmentVariable("KORVANE_PG_SERVER");
@@ -285,12 +359,13 @@ int main(int argc, char* argv[]) {
     for (const QString& engine : {QStringLiteral("embedded"), QStringLiteral("server")}) {
         QTemporaryDir one, drills;
         QString reference, unused;
+        const QString statementsFile = one.filePath(QStringLiteral("statements.sql"));
         prepareShop(engine, server, one.path(), QStringLiteral("bench_one"), &reference);
         const QStringList rates =
-            runProcess(
-                QCoreApplication::applicationFilePath(),
-                {"--one-counter", engine == QLatin1String("server") ? "server" : "embedded", reference},
-                environmentFor(one.path()))
+            runProcess(QCoreApplication::applicationFilePath(),
+                       {"--one-counter", engine == QLatin1String("server") ? "server" : "embedded", reference,
+                        statementsFile},
+                       environmentFor(one.path()))
                 .split(' ');
         const double odbc = rates.value(1).toDouble(), lib = rates.value(3).toDouble();
         // The best of DrillRounds runs, each into a fresh shop; the refusals of all of them.
@@ -311,6 +386,13 @@ int main(int argc, char* argv[]) {
         // The same with the cores shared out as when each counter is a machine of its own: only the
         // throwaway cluster's server processes can be placed.
         const pid_t postmaster = engine == QLatin1String("server") ? postmasterOf(clusterDir) : 0;
+        // The one counter's statements through libpq from one and from two processes, best of the runs.
+        double replayOne = 0, replayTwo = 0;
+        if (engine == QLatin1String("server"))
+            for (int round = 0; round < DrillRounds; ++round) {
+                replayOne = std::max(replayOne, replayRun(server, statementsFile, 1));
+                replayTwo = std::max(replayTwo, replayRun(server, statementsFile, 2));
+            }
         const DrillRun ownCores =
             postmaster ? bestDrill(QStringLiteral("cores"), 2, true, postmaster) : DrillRun();
         const auto twoCounters = [&](const char* what, const DrillRun& two) {
@@ -333,6 +415,13 @@ int main(int argc, char* argv[]) {
             << QStringLiteral("  drill, one counter: %1\n").arg(single.rate, 0, 'f', 0)
             << twoCounters("same customers and products", shared)
             << twoCounters("each its own customers and products", own);
+        if (replayOne > 0)
+            out << QStringLiteral(
+                       "  the one counter's statements through libpq, each process into a database of "
+                       "its own: one %1, two %2 together: ratio %3\n")
+                       .arg(replayOne, 0, 'f', 0)
+                       .arg(replayTwo, 0, 'f', 0)
+                       .arg(replayTwo / replayOne, 0, 'f', 2);
         if (postmaster)
             out << twoCounters(
                 "each its own customers and products, each counter and its server process "
