@@ -1,9 +1,11 @@
 // Postings per second on the embedded file and on a PostgreSQL server: one counter posting through the
 // data module beside the very same statements through the engine's own C library (SQLite's C API,
 // libpq), one transaction each; then one and two counters (korvane-postdrill processes) posting the
-// drill's mixed orders side by side into one database; on the benchmark's own server also with each
-// counter and the server process serving it kept on a core of their own, as when each counter is a
-// machine of its own and does not take the server's cores. Prints the rates and their ratios.
+// drill's mixed orders side by side into one database. On the server also the one counter's statements
+// through libpq from one and from two processes, each into a database of its own, which tells the
+// program's share from the machine's; and on the benchmark's own server the drills with each counter and
+// the server process serving it kept on a core of their own, as when each counter is a machine of its
+// own and does not take the server's cores. Prints the rates and their ratios.
 //
 // The server is the one KORVANE_PG_SERVER names, or else a throwaway cluster with durable commits that
 // the benchmark starts and stops itself.
