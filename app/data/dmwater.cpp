@@ -91,15 +91,13 @@ void TDMWater::writeTrace(const QString& sql) const {
 }
 
 // A new key is read back as the number this connection has just inserted, where the engine can
-// tell it: exact whatever other writers do, and cheaper than the maximum. `target` is the table sql
-// inserts into, if any.
-QString TDMWater::engineStatement(const QString& sql, const QString& target) const {
-    if (!insertedTable_.isEmpty()) {
-        const QString keyColumn = ReadBackKeyColumn(sql, insertedTable_);
-        const QString keyQuery = keyColumn.isEmpty() ? QString() : dialect_->insertedKeyQuery(keyColumn);
-        if (!keyQuery.isEmpty())
-            return keyQuery;
-    }
+// tell it: exact whatever other writers do, and cheaper than the maximum. `readBackKey` is the key
+// column sql reads back right after its insert, if it does; `target` the table sql inserts into, if any.
+QString TDMWater::engineStatement(const QString& sql, const QString& readBackKey,
+                                  const QString& target) const {
+    const QString keyQuery = readBackKey.isEmpty() ? QString() : dialect_->insertedKeyQuery(readBackKey);
+    if (!keyQuery.isEmpty())
+        return keyQuery;
     const QString statement = dialect_->translate(sql);
     const QString keyColumn = target.isEmpty() ? QString() : AutoNumberColumn(target);
     const QString returning =
@@ -107,29 +105,22 @@ QString TDMWater::engineStatement(const QString& sql, const QString& target) con
     return returning.isEmpty() ? statement : returning;
 }
 
-// The read-back of the key the previous insert returned, answered without asking the engine again.
-bool TDMWater::answerKeyReadBack(const QString& sql, DataSet* dataSet) {
-    if (insertedKey_.isNull())
-        return false;
-    const QString keyColumn = ReadBackKeyColumn(sql, insertedTable_);
-    if (keyColumn.isEmpty())
-        return false;
-    if (dataSet)
-        dataSet->assign({Field(QStringLiteral("Max(%1)").arg(keyColumn), FieldKind::Integer)},
-                        {DataSet::Row{insertedKey_}});
-    insertedTable_.clear();
-    insertedKey_.clear();
-    return true;
-}
-
 qint64 TDMWater::execute(const QString& sql, DataSet* dataSet) {
     connectIfNeeded();
     if (logging_)
         statementLog_ << sql;
-    if (answerKeyReadBack(sql, dataSet))
+    const QString readBackKey = insertedTable_.isEmpty() ? QString() : ReadBackKeyColumn(sql, insertedTable_);
+    if (!readBackKey.isEmpty() && !insertedKey_.isNull()) {
+        // The insert returned it: answered without asking the engine again.
+        if (dataSet)
+            dataSet->assign({Field(QStringLiteral("Max(%1)").arg(readBackKey), FieldKind::Integer)},
+                            {DataSet::Row{insertedKey_}});
+        insertedTable_.clear();
+        insertedKey_.clear();
         return 1;
+    }
     const QString target = InsertTarget(sql);
-    const QString statement = engineStatement(sql, target);
+    const QString statement = engineStatement(sql, readBackKey, target);
     if (logging_)
         engineLog_ << statement;
     insertedTable_.clear();

@@ -76,8 +76,7 @@ private:
     void connectIfNeeded();
     void writeTrace(const QString& sql) const;
     qint64 execute(const QString& sql, DataSet* dataSet);
-    QString engineStatement(const QString& sql, const QString& target) const;
-    bool answerKeyReadBack(const QString& sql, DataSet* dataSet);
+    QString engineStatement(const QString& sql, const QString& readBackKey, const QString& target) const;
     void endTransaction(bool commit);
     int findAccount(const QString& userName);
 

@@ -89,6 +89,16 @@ private:
     PGconn* db_;
 };
 
+// One transaction each.
+void runPostings(Reference& lib, const QVector<QVector<QByteArray>>& postings) {
+    for (const QVector<QByteArray>& statements : postings) {
+        lib.run(lib.begin());
+        for (const QByteArray& sql : statements)
+            lib.run(sql);
+        lib.run("COMMIT");
+    }
+}
+
 // In the child process: postings through the data module, then their statements through the C library.
 // Every posting's statements, as the engine received them, go to `statementsFile` (one per line, each
 // posting beginning with its order's insert).
@@ -126,22 +136,14 @@ int measureOneCounter(const QString& engine, const QString& reference, const QSt
         posted += PostingsPerRound;
 
         // The statements as the engine received them.
-        QVector<QVector<QByteArray>> postings;
         for (const QString& sql : dm.engineStatementLog()) {
-            if (sql.startsWith(QLatin1String("Insert into Orders")))
-                postings.append(QVector<QByteArray>());
-            postings.last().append(sql.toUtf8());
             if (sql.contains(QLatin1Char('\n')))
                 fail(QStringLiteral("a statement of several lines: ") + sql);
             statementsOut.write(sql.toUtf8() + '\n');
         }
+        const QVector<QVector<QByteArray>> postings = bench::SplitIntoPostings(dm.engineStatementLog());
         timer.restart();
-        for (const QVector<QByteArray>& statements : postings) {
-            lib->run(lib->begin());
-            for (const QByteArray& sql : statements)
-                lib->run(sql);
-            lib->run("COMMIT");
-        }
+        runPostings(*lib, postings);
         bestLib = std::min(bestLib, timer.nsecsElapsed() / 1e9);
     }
     QTextStream(stdout) << "odbc " << PostingsPerRound / bestOdbc << " lib " << PostingsPerRound / bestLib
@@ -153,14 +155,8 @@ QVector<QVector<QByteArray>> readPostings(const QString& statementsFile) {
     QFile in(statementsFile);
     if (!in.open(QIODevice::ReadOnly))
         fail(statementsFile + QStringLiteral(": ") + in.errorString());
-    QVector<QVector<QByteArray>> postings;
-    for (QByteArray line = in.readLine(); !line.isEmpty(); line = in.readLine()) {
-        line.chop(1);
-        if (line.startsWith("Insert into Orders"))
-            postings.append(QVector<QByteArray>());
-        postings.last().append(line);
-    }
-    return postings;
+    return bench::SplitIntoPostings(
+        QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
 }
 
 // In the child process: a counter that sends the recorded statements through libpq into a freshly seeded
@@ -172,12 +168,7 @@ int replayPostings(const QString& connection, const QString& statementsFile) {
         lib.run(sql);
     QTextStream(stdout) << "ready" << Qt::endl;
     QTextStream(stdin).readLine();
-    for (const QVector<QByteArray>& statements : postings) {
-        lib.run(lib.begin());
-        for (const QByteArray& sql : statements)
-            lib.run(sql);
-        lib.run("COMMIT");
-    }
+    runPostings(lib, postings);
     return 0;
 }
 

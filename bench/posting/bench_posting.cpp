@@ -76,12 +76,7 @@ int main(int argc, char* argv[]) {
         dm.setStatementLogging(false);
         posted += PostingsPerRound;
 
-        QVector<QVector<QByteArray>> postings;
-        for (const QString& sql : dm.engineStatementLog()) {
-            if (sql.startsWith(QLatin1String("Insert into Orders")))
-                postings.append(QVector<QByteArray>());
-            postings.last().append(sql.toUtf8());
-        }
+        const QVector<QVector<QByteArray>> postings = bench::SplitIntoPostings(dm.engineStatementLog());
         timer.restart();
         for (const QVector<QByteArray>& statements : postings) {
             RunSqlite(db, "BEGIN");

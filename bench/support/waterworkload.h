@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QStringList>
+#include <QVector>
 
 #include "sales/posting/orderentry.h"
 
@@ -42,6 +45,19 @@ inline OrderEntry WaterOrder(int i) {
     e.Memo = QStringLiteral("备注");
     e.AgentName = QStringLiteral("admin");
     return e;
+}
+
+// Statements of consecutive water postings, as the engine received them, split into postings: each
+// begins with its order's insert.
+inline QVector<QVector<QByteArray>> SplitIntoPostings(const QStringList& statements) {
+    QVector<QVector<QByteArray>> postings;
+    for (const QString& sql : statements) {
+        if (sql.startsWith(QLatin1String("Insert into Orders")))
+            postings.append(QVector<QByteArray>());
+        if (!postings.isEmpty())
+            postings.last().append(sql.toUtf8());
+    }
+    return postings;
 }
 
 }  // namespace bench
