@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -17,6 +18,14 @@ public:
     bool question(const QString& title, const QString& text) override {
         return QMessageBox::question(QApplication::activeWindow(), title, text,
                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    }
+    int choose(const QString& title, const QString& text, const QStringList& buttons) override {
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, QApplication::activeWindow());
+        QList<QAbstractButton*> added;
+        for (const QString& caption : buttons)
+            added << box.addButton(caption, QMessageBox::AcceptRole);
+        box.exec();
+        return int(added.indexOf(box.clickedButton()));
     }
     QString openFileName(const QString& caption, const QString& directory, const QString& filter) override {
         return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, directory, filter);
@@ -61,6 +70,10 @@ void ShowInfo(const QString& text) {
 
 bool AskYesNo(const QString& text) {
     return Messages().question(ApplicationTitle(), text);
+}
+
+int AskChoice(const QString& text, const QStringList& buttons) {
+    return Messages().choose(ApplicationTitle(), text, buttons);
 }
 
 void ShowError(const QString& text) {

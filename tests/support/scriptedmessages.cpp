@@ -17,6 +17,15 @@ bool ScriptedMessages::question(const QString& title, const QString& text) {
     return answer;
 }
 
+int ScriptedMessages::choose(const QString& title, const QString& text, const QStringList& buttons) {
+    shown.push_back({"choice", title, text + QLatin1Char('\n') + buttons.join(QLatin1Char('/'))});
+    if (choices.empty())
+        return -1;
+    const int choice = choices.front();
+    choices.pop_front();
+    return choice;
+}
+
 QString ScriptedMessages::openFileName(const QString& caption, const QString& directory,
                                        const QString& filter) {
     shown.push_back({"open", caption + directory, QString()});

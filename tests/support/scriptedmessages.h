@@ -10,7 +10,7 @@
 class ScriptedMessages : public MessageService {
 public:
     struct Shown {
-        QString kind;  // "info", "error" or "question"
+        QString kind;  // "info", "error", "question" or "choice"
         QString title;
         QString text;
     };
@@ -18,10 +18,12 @@ public:
     void information(const QString& title, const QString& text) override;
     void error(const QString& title, const QString& text) override;
     bool question(const QString& title, const QString& text) override;
+    int choose(const QString& title, const QString& text, const QStringList& buttons) override;
     QString openFileName(const QString& caption, const QString& directory, const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& fileName, const QString& filter) override;
 
     std::deque<bool> answers;         // next answers to questions; "No" when empty
+    std::deque<int> choices;          // next choices by button index; -1 (closed) when empty
     std::deque<QString> fileAnswers;  // next file names; cancel when empty
     std::vector<Shown> shown;
     QStringList fileFilters;  // the filter of every file dialog, in order

@@ -24,6 +24,10 @@ public:
         print(text);
         return false;
     }
+    int choose(const QString&, const QString& text, const QStringList&) override {
+        print(text);
+        return -1;
+    }
     QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
 
