@@ -9,6 +9,7 @@
 #include "data/dmwater.h"
 #include "mainform/tmainform.h"
 #include "sales/tprintordersform.h"
+#include "startup/connectatstart.h"
 #include "startup/datafolder.h"
 #include "startup/korvaneapplication.h"
 #include "startup/singleinstance.h"
@@ -62,6 +63,8 @@ int main(int argc, char* argv[]) {
 
     TDMWater dataModule;
     SetDataModule(&dataModule);
+    if (!ConnectAtStart(dataModule))
+        return 0;
     TMainForm mainForm;
     TShowInfoForm showInfoForm;
     SetShowInfoForm(&showInfoForm);

@@ -418,6 +418,41 @@ bool PostgresDialect::isOutOfRoom(const DatabaseError& error) const {
     return error.sqlState() == QLatin1String("53100");
 }
 
+bool PostgresDialect::isConnectionLost(const DatabaseError& error) const {
+    const QString& state = error.sqlState();
+    if (state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
+        state == QLatin1String("57P02") || state == QLatin1String("57P03"))
+        return true;
+    static const QRegularExpression driverLost(
+        QStringLiteral("connection (has been )?lost|no connection to the server|server closed the connection|"
+                       "could not (receive|send) data (from|to) server|terminating connection"),
+        QRegularExpression::CaseInsensitiveOption);
+    return driverLost.match(error.text()).hasMatch();
+}
+
+QString PostgresDialect::sessionIdentityQuery() const {
+    return QStringLiteral(
+        "SELECT pid || '|' || backend_start FROM pg_stat_activity WHERE pid = pg_backend_pid()");
+}
+
+QString PostgresDialect::endSessionStatement(const QString& identity) const {
+    const qsizetype bar = identity.indexOf(QLatin1Char('|'));
+    bool ok = false;
+    const qlonglong pid = identity.left(bar).toLongLong(&ok);
+    if (bar < 0 || !ok)
+        return {};
+    return QStringLiteral(
+               "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid = %1 AND backend_start = %2")
+        .arg(pid)
+        .arg(QuotedStr(identity.mid(bar + 1)) + QStringLiteral("::timestamptz"));
+}
+
+QString PostgresDialect::transactionStatusQuery(const QString& id) const {
+    bool ok = false;
+    const qulonglong txid = id.toULongLong(&ok);
+    return ok ? QStringLiteral("SELECT txid_status(%1)").arg(txid) : QString();
+}
+
 QString PostgresDialect::insertedKeyQuery(const QString& keyColumn) const {
     return QStringLiteral("Select lastval() AS \"Max(%1)\"").arg(keyColumn);
 }

@@ -45,6 +45,28 @@ public:
         return {};
     }
 
+    // True when the error says the connection to the server is gone: the data module then opens a new one.
+    virtual bool isConnectionLost(const DatabaseError& error) const {
+        Q_UNUSED(error);
+        return false;
+    }
+    // Reads who this connection is on the server, as one text cell; empty when the engine cannot tell.
+    virtual QString sessionIdentityQuery() const { return {}; }
+    // Ends the server session of that identity if it still runs, so that a connection given up as lost
+    // can neither hold locks nor commit anything behind the new one.
+    virtual QString endSessionStatement(const QString& identity) const {
+        Q_UNUSED(identity);
+        return {};
+    }
+    // Reads the id of the open transaction, as one text cell; empty when the engine cannot tell.
+    virtual QString transactionIdQuery() const { return {}; }
+    // Reads what became of that transaction: "committed", "aborted", "in progress", or null when the
+    // server no longer knows.
+    virtual QString transactionStatusQuery(const QString& id) const {
+        Q_UNUSED(id);
+        return {};
+    }
+
     // True for an engine that keeps the whole database in one local file, which the program then
     // copies itself each day; a server engine has backup tools of its own.
     virtual bool embedded() const { return false; }
@@ -85,6 +107,13 @@ public:
     // A serialization failure (40001) or a deadlock (40P01).
     bool isWriteConflict(const DatabaseError& error) const override;
     bool isOutOfRoom(const DatabaseError& error) const override;
+    // Class 08, an administrator's or a crash's end of the session (57P01-57P03), or the driver's own
+    // note that it lost the connection.
+    bool isConnectionLost(const DatabaseError& error) const override;
+    QString sessionIdentityQuery() const override;
+    QString endSessionStatement(const QString& identity) const override;
+    QString transactionIdQuery() const override { return QStringLiteral("SELECT txid_current()::text"); }
+    QString transactionStatusQuery(const QString& id) const override;
 };
 
 // An engine that speaks the desktop dialect itself; only "--" is kept from starting a comment.

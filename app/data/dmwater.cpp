@@ -1,8 +1,11 @@
 #include "data/dmwater.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringEncoder>
+#include <QThread>
+#include <algorithm>
 
 #include "appstate.h"
 #include "clock.h"
@@ -29,6 +32,13 @@ bool IsRollbackToSavepoint(const QString& sql) {
     return rollbackTo.match(sql).hasMatch();
 }
 
+// A statement that only reads may run again without storing anything twice.
+bool IsReadStatement(const QString& sql) {
+    static const QRegularExpression read(QStringLiteral(R"(^[\s(]*(?:select|pragma|values)\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return read.match(sql).hasMatch();
+}
+
 }  // namespace
 
 TDMWater& DataModule() {
@@ -51,27 +61,122 @@ bool TDMWater::isConnected() const {
     return connection_ && connection_->isOpen();
 }
 
+QString TDMWater::ServerName() {
+    const QString name = QLatin1String(DataSourceName);
+    const QString server = odbc::DataSourceValue(name, QStringLiteral("Servername"));
+    if (server.isEmpty())
+        return {};
+    const QString database = odbc::DataSourceValue(name, QStringLiteral("Database"));
+    return database.isEmpty() ? server : server + QLatin1Char('/') + database;
+}
+
+void TDMWater::Connect() {
+    connectIfNeeded();
+}
+
+void TDMWater::notify(const QString& text) const {
+    if (notice_)
+        notice_(text);
+}
+
+bool TDMWater::guardsLostCommits() const {
+    return !dialect_->transactionIdQuery().isEmpty();
+}
+
 void TDMWater::connectIfNeeded() {
     if (isConnected())
         return;
+    if (everConnected_)
+        reconnect();
+    else
+        openConnection();
+}
+
+void TDMWater::openConnection() {
     // Without a user or system data source of that name, the application directory's odbc.ini
     // (written by korvane-initdb) defines it. The driver manager reads where its files are only
     // once, so this is settled before its first call.
-    if (!odbc::DataSourceDefined(QLatin1String(DataSourceName)))
+    const QString name = QLatin1String(DataSourceName);
+    if (!odbc::DataSourceDefined(name))
         qputenv("ODBCSYSINI", QFile::encodeName(ApplicationDirectory()));
     PrepareEmbeddedEngine();
-    env_ = std::make_unique<odbc::Environment>();
+    if (!env_)
+        env_ = std::make_unique<odbc::Environment>();
+    // A password passed here overrides the data source's own.
+    QString password = odbc::DataSourceValue(name, QStringLiteral("Password"));
+    if (password.isEmpty())
+        password = QLatin1String(DefaultPassword);
     auto connection = std::make_unique<odbc::Connection>(*env_);
-    connection->connect(QLatin1String(DataSourceName), QString(), QLatin1String(Password));
+    connection->connect(name, QString(), password);
 
     SQLCHAR dbms[128] = {0};
     SQLSMALLINT length = 0;
     SQLGetInfo(connection->handle().get(), SQL_DBMS_NAME, dbms, sizeof dbms, &length);
     dialect_ = SqlDialect::forEngine(QString::fromUtf8(reinterpret_cast<const char*>(dbms)));
-    command_ = std::make_unique<odbc::Statement>(*connection);
-    connection_ = std::move(connection);
+    auto command = std::make_unique<odbc::Statement>(*connection);
     for (const QString& statement : dialect_->sessionStatements())
-        command_->execute(odbc::StatementText(statement));
+        command->execute(odbc::StatementText(statement));
+    command_ = std::move(command);
+    connection_ = std::move(connection);
+    sessionIdentity_.clear();
+    if (!dialect_->sessionIdentityQuery().isEmpty())
+        sessionIdentity_ = firstCell(dialect_->sessionIdentityQuery());
+    everConnected_ = true;
+}
+
+// The server is asked again with growing pauses; a server that restarts takes a few seconds.
+void TDMWater::reconnect() {
+    notify(QStringLiteral("与数据库服务器的连接中断，正在重新连接……"));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const qint64 deadline = qint64(ReconnectSeconds) * 1000;
+    int pause = 250;
+    for (;;) {
+        try {
+            openConnection();
+            if (!lostSession_.isEmpty()) {
+                const QString end = dialect_->endSessionStatement(lostSession_);
+                lostSession_.clear();
+                if (!end.isEmpty())
+                    firstCell(end);
+            }
+            notify(QString());
+            return;
+        } catch (const DatabaseError& e) {
+            dropConnection();
+            if (elapsed.elapsed() + pause >= deadline) {
+                const QString server = ServerName();
+                notify(QStringLiteral("数据库服务器 %1 连接不上").arg(server));
+                throw DatabaseError(QStringLiteral("与数据库服务器 %1 的连接中断，%2 秒内没有连上。服务器恢复后可以再试一次。\n"
+                                                   "原因：%3")
+                                        .arg(server)
+                                        .arg(ReconnectSeconds)
+                                        .arg(e.text()),
+                                    e.sqlState(), DatabaseError::Connection::ServerAway);
+            }
+            QThread::msleep(pause);
+            pause = std::min(pause * 2, 2000);
+        }
+    }
+}
+
+void TDMWater::dropConnection() {
+    if (!sessionIdentity_.isEmpty())
+        lostSession_ = sessionIdentity_;
+    sessionIdentity_.clear();
+    command_.reset();
+    connection_.reset();
+    inTransaction_ = false;
+    transactionFailed_ = false;
+    insertedTable_.clear();
+    insertedKey_.clear();
+}
+
+QString TDMWater::firstCell(const QString& statement) {
+    DataSet rows;
+    if (command_->execute(odbc::StatementText(statement)))
+        command_->readAll(rows);
+    return rows.isEmpty() || rows.fieldCount() == 0 ? QString() : rows.value(0, 0).toString();
 }
 
 void TDMWater::writeTrace(const QString& sql) const {
@@ -105,8 +210,7 @@ QString TDMWater::engineStatement(const QString& sql, const QString& readBackKey
     return returning.isEmpty() ? statement : returning;
 }
 
-qint64 TDMWater::execute(const QString& sql, DataSet* dataSet) {
-    connectIfNeeded();
+qint64 TDMWater::executeOnce(const QString& sql, DataSet* dataSet) {
     if (logging_)
         statementLog_ << sql;
     const QString readBackKey = insertedTable_.isEmpty() ? QString() : ReadBackKeyColumn(sql, insertedTable_);
@@ -143,7 +247,11 @@ qint64 TDMWater::execute(const QString& sql, DataSet* dataSet) {
             else
                 dataSet->assign({}, {});
         }
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& e) {
+        if (dialect_->isConnectionLost(e)) {
+            dropConnection();
+            throw DatabaseError(e.text(), e.sqlState(), DatabaseError::Connection::Lost);
+        }
         if (inTransaction_)
             transactionFailed_ = true;
         throw;
@@ -151,6 +259,47 @@ qint64 TDMWater::execute(const QString& sql, DataSet* dataSet) {
     if (transactionFailed_ && IsRollbackToSavepoint(sql))
         transactionFailed_ = false;
     return command_->rowsAffected();
+}
+
+// A statement that fails with the connection is run again on a new one when nothing can have
+// been stored twice: a read, or a write outside a transaction, which runs in a transaction of its own.
+qint64 TDMWater::execute(const QString& sql, DataSet* dataSet) {
+    for (int attempt = 0;; ++attempt) {
+        connectIfNeeded();
+        const bool inTransaction = inTransaction_;
+        try {
+            if (!inTransaction && guardsLostCommits() && !IsReadStatement(sql))
+                return executeAlone(sql, dataSet);
+            return executeOnce(sql, dataSet);
+        } catch (const DatabaseError& e) {
+            if (inTransaction || e.connection() != DatabaseError::Connection::Lost || attempt == 2)
+                throw;
+        }
+    }
+}
+
+qint64 TDMWater::executeAlone(const QString& sql, DataSet* dataSet) {
+    beginTransaction(false);
+    try {
+        const qint64 rows = executeOnce(sql, dataSet);
+        // The key an insert returned stays readable after its commit.
+        const QString table = insertedTable_;
+        const QVariant key = insertedKey_;
+        commit();
+        insertedTable_ = table;
+        insertedKey_ = key;
+        return rows;
+    } catch (...) {
+        if (inTransaction_) {
+            inTransaction_ = false;
+            try {
+                endTransaction(false);
+            } catch (const DatabaseError&) {
+                // The connection is gone; the server discards the transaction with it.
+            }
+        }
+        throw;
+    }
 }
 
 void TDMWater::OpenQuery(DataSet& dataSet, const QString& sql) {
@@ -196,25 +345,44 @@ QString TDMWater::EmbeddedDatabaseFile() {
 void TDMWater::BeginTrans() {
     connectIfNeeded();
     StatementFault::beforeStatement();
+    try {
+        beginTransaction(true);
+    } catch (const DatabaseError& e) {
+        // A connection that died while idle is found here; nothing has run in the transaction yet.
+        if (e.connection() != DatabaseError::Connection::Lost)
+            throw;
+        connectIfNeeded();
+        beginTransaction(true);
+    }
+}
+
+void TDMWater::beginTransaction(bool serializable) {
     insertedTable_.clear();
     insertedKey_.clear();
     transactionFailed_ = false;
-    const QString begin = dialect_->beginWriteStatement();
-    if (begin.isEmpty()) {
+    transactionId_.clear();
+    try {
+        const QString begin = dialect_->beginWriteStatement();
+        if (!begin.isEmpty()) {
+            command_->execute(begin.toUtf8());
+            inTransaction_ = true;
+            return;
+        }
         connection_->setAutoCommit(false);
         inTransaction_ = true;
         const QString first = dialect_->transactionStatement();
-        try {
-            if (!first.isEmpty())
-                command_->execute(first.toUtf8());
-        } catch (const DatabaseError&) {
-            RollbackTrans();
-            throw;
+        if (serializable && !first.isEmpty())
+            command_->execute(first.toUtf8());
+        if (guardsLostCommits())
+            transactionId_ = firstCell(dialect_->transactionIdQuery());
+    } catch (const DatabaseError& e) {
+        if (dialect_->isConnectionLost(e)) {
+            dropConnection();
+            throw DatabaseError(e.text(), e.sqlState(), DatabaseError::Connection::Lost);
         }
-        return;
+        RollbackTrans();
+        throw;
     }
-    command_->execute(begin.toUtf8());
-    inTransaction_ = true;
 }
 
 bool TDMWater::IsWriteConflict(const DatabaseError& error) const {
@@ -243,8 +411,59 @@ void TDMWater::CommitTrans() {
         throw DatabaseError(QStringLiteral("事务中有语句失败，没有提交。"));
     // A commit that fails leaves the transaction open for the caller's rollback.
     StatementFault::beforeStatement();
-    endTransaction(true);
+    commit();
+}
+
+void TDMWater::commit() {
+    try {
+        endTransaction(true);
+    } catch (const DatabaseError& e) {
+        if (!guardsLostCommits() || !dialect_->isConnectionLost(e))
+            throw;
+        dropConnection();
+        settleLostCommit(e);
+        return;
+    }
     inTransaction_ = false;
+    if (StatementFault::commitAnswerLost()) {
+        dropConnection();
+        settleLostCommit(DatabaseError(StatementFault::FaultText, QStringLiteral("08S01"),
+                                       DatabaseError::Connection::Lost));
+    }
+}
+
+// The commit reached the server or it did not: the server still knows which, once the old session
+// has ended (ended by the reconnect, if the network left it waiting).
+void TDMWater::settleLostCommit(const DatabaseError& cause) {
+    const QString id = transactionId_;
+    const auto unknown = [&](const QString& reason) {
+        return DatabaseError(QStringLiteral("与数据库服务器的连接在提交时中断，无法确认是否已经保存。请查看后再决定是否重新保存。\n"
+                                            "原因：%1")
+                                 .arg(reason),
+                             cause.sqlState(), DatabaseError::Connection::OutcomeUnknown);
+    };
+    try {
+        connectIfNeeded();
+    } catch (const DatabaseError& e) {
+        throw unknown(e.text());
+    }
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QString status;
+        try {
+            status = firstCell(dialect_->transactionStatusQuery(id));
+        } catch (const DatabaseError& e) {
+            throw unknown(e.text());
+        }
+        if (status == QLatin1String("committed"))
+            return;
+        if (status != QLatin1String("in progress"))
+            throw DatabaseError(cause.text(), cause.sqlState(), DatabaseError::Connection::Lost);
+        if (waited.elapsed() > qint64(ReconnectSeconds) * 1000)
+            throw unknown(cause.text());
+        QThread::msleep(100);
+    }
 }
 
 void TDMWater::RollbackTrans() {

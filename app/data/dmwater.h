@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "data/dataset.h"
@@ -17,10 +18,17 @@ class DatabaseError;
 // The program's single door to the database: one ODBC connection to the data source WaterDB,
 // opened by the first statement and kept until exit. Every statement of every window runs through
 // OpenQuery or ExecSql; a rejected statement throws DatabaseError with the database's text.
+//
+// A server connection that is lost is opened again, with a few tries over at most ReconnectSeconds:
+// a read runs again, a write outside a transaction runs in a transaction of its own, and a transaction
+// that was lost before its commit fails as DatabaseError::Connection::Lost, for the caller to run it
+// again whole. A commit whose answer was lost asks the server what became of the transaction.
 class TDMWater {
 public:
     static constexpr const char* DataSourceName = "WaterDB";
-    static constexpr const char* Password = "kelpmoor";
+    // The password of a data source that names none (set-ups from before every shop had its own).
+    static constexpr const char* DefaultPassword = "kelpmoor";
+    static constexpr int ReconnectSeconds = 10;
 
     TDMWater();
     ~TDMWater();
@@ -57,6 +65,16 @@ public:
     const DataSet& ADODSetComm() const { return accountRows_; }
 
     bool isConnected() const;
+    // Opens the connection now; DatabaseError with the driver's reason when it cannot.
+    void Connect();
+    // The server and database the data source names, as the operator would recognise them; empty
+    // for a local file.
+    static QString ServerName();
+    // Told what the connection is doing while a statement waits for it ("reconnecting", back, gone),
+    // so that the status bar can say so; an empty text when all is well again.
+    void setConnectionNotice(std::function<void(const QString&)> notice) { notice_ = std::move(notice); }
+    // Who this connection is on the server; empty on an engine that cannot tell.
+    const QString& sessionIdentity() const { return sessionIdentity_; }
 
     // The file of an embedded database, for its daily copy; empty for a server engine. Connects
     // when needed.
@@ -74,6 +92,17 @@ public:
 
 private:
     void connectIfNeeded();
+    void openConnection();
+    void reconnect();
+    void dropConnection();
+    void notify(const QString& text) const;
+    QString firstCell(const QString& statement);
+    bool guardsLostCommits() const;
+    qint64 executeOnce(const QString& sql, DataSet* dataSet);
+    qint64 executeAlone(const QString& sql, DataSet* dataSet);
+    void beginTransaction(bool serializable);
+    void commit();
+    void settleLostCommit(const DatabaseError& cause);
     void writeTrace(const QString& sql) const;
     qint64 execute(const QString& sql, DataSet* dataSet);
     QString engineStatement(const QString& sql, const QString& readBackKey, const QString& target) const;
@@ -85,6 +114,13 @@ private:
     // The one command every statement runs through.
     std::unique_ptr<odbc::Statement> command_;
     std::unique_ptr<SqlDialect> dialect_;
+    bool everConnected_ = false;
+    QString sessionIdentity_;
+    // The session given up as lost, ended on the server once a new connection stands.
+    QString lostSession_;
+    // The open transaction's id on the server, to ask after a commit whose answer was lost.
+    QString transactionId_;
+    std::function<void(const QString&)> notice_;
     DataSet accountRows_;
     bool inTransaction_ = false;
     // A statement of the open transaction failed. Some drivers would still answer a commit with

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <memory>
 
@@ -57,6 +58,15 @@ bool writeFile(const QString& path, const QByteArray& content, bool privateFile,
     return true;
 }
 
+// 24 letters and digits from the system's random source: about 143 bits.
+QString StrongPassword() {
+    static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    QString password;
+    for (int i = 0; i < 24; ++i)
+        password += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof alphabet - 1))]);
+    return password;
+}
+
 }  // namespace
 
 bool RunOnServer(const QString& connectionString, const QStringList& statements, QString* error,
@@ -107,6 +117,44 @@ bool CreateServerDatabase(const QString& connectionString, QString* error) {
     return RunOnServer(connectionString, schema::PostgresCreateStatements() + AccountInserts(), error);
 }
 
+QString WithShopPassword(const QString& connectionString, QString* generated, QString* error) {
+    generated->clear();
+    char* parseError = nullptr;
+    PQconninfoOption* options = PQconninfoParse(connectionString.toUtf8().constData(), &parseError);
+    if (!options) {
+        *error = QStringLiteral("连接字符串有误：") +
+                 QString::fromUtf8(parseError ? parseError : "out of memory").trimmed();
+        PQfreemem(parseError);
+        return {};
+    }
+    bool hasPassword = false;
+    for (PQconninfoOption* option = options; option->keyword; ++option)
+        hasPassword = hasPassword || (qstrcmp(option->keyword, "password") == 0 && option->val && *option->val);
+    PQconninfoFree(options);
+    if (hasPassword)
+        return connectionString;
+
+    const ServerConnection connection = connectTo(connectionString, error);
+    if (!connection)
+        return {};
+    const QString password = StrongPassword();
+    const QByteArray user = PQuser(connection.get());
+    // The server stores only the verifier, computed here, so the password never crosses the network.
+    char* verifier = PQencryptPasswordConn(connection.get(), password.toUtf8().constData(), user.constData(),
+                                           nullptr);
+    if (!verifier) {
+        *error = QStringLiteral("无法生成口令：") + QString::fromUtf8(PQerrorMessage(connection.get())).trimmed();
+        return {};
+    }
+    const QString statement = QStringLiteral("ALTER ROLE CURRENT_USER PASSWORD ") +
+                              QuotedStr(QString::fromUtf8(verifier));
+    PQfreemem(verifier);
+    if (!run(connection.get(), statement, error))
+        return {};
+    *generated = password;
+    return connectionString + QStringLiteral(" password=") + password;
+}
+
 bool WriteServerOdbcFiles(const QString& directory, const QString& connectionString, QString* error) {
     char* parseError = nullptr;
     PQconninfoOption* options = PQconninfoParse(connectionString.toUtf8().constData(), &parseError);
@@ -122,7 +170,10 @@ bool WriteServerOdbcFiles(const QString& directory, const QString& connectionStr
         const char* odbc;
     } keys[] = {{"host", "Servername"}, {"port", "Port"},         {"dbname", "Database"},
                 {"user", "Username"},   {"password", "Password"}, {"sslmode", "SSLmode"}};
+    // The certificates that verify-full checks the server against travel through to libpq.
+    static const char* const libpqOnly[] = {"sslrootcert", "sslcert", "sslkey", "sslcrl"};
     QByteArray settings;
+    QByteArray pqopt = ServerWatchOptions;
     bool hasPassword = false;
     for (PQconninfoOption* option = options; option->keyword; ++option) {
         if (!option->val || !*option->val)
@@ -133,8 +184,12 @@ bool WriteServerOdbcFiles(const QString& directory, const QString& connectionStr
             settings += QByteArray(key.odbc) + '=' + option->val + '\n';
             hasPassword = hasPassword || qstrcmp(key.libpq, "password") == 0;
         }
+        for (const char* key : libpqOnly)
+            if (qstrcmp(option->keyword, key) == 0)
+                pqopt += QByteArray(" ") + key + '=' + option->val;
     }
     PQconninfoFree(options);
+    settings += "pqopt={" + pqopt + "}\n";
     const QByteArray odbcinst =
         "[PostgreSQL Unicode]\n"
         "Description=PostgreSQL ODBC driver (Unicode)\n"

@@ -19,8 +19,18 @@ QStringList ExistingShopTables(const QString& connectionString, QString* error);
 // transaction. Refuses a database that holds any of the tables, naming them.
 bool CreateServerDatabase(const QString& connectionString, QString* error);
 
+// libpq settings every data source passes through the driver: a server that stops answering (a pulled
+// link, a switched-off machine) is found within seconds instead of TCP's quarter of an hour.
+inline constexpr const char* ServerWatchOptions =
+    "tcp_user_timeout=8000 keepalives_idle=5 keepalives_interval=2 keepalives_count=3 connect_timeout=5";
+
+// The connection string unchanged when it names a password; otherwise with a new strong password that
+// has been set on the connecting role, which `generated` then holds. Empty with the reason on failure.
+QString WithShopPassword(const QString& connectionString, QString* generated, QString* error);
+
 // Writes odbcinst.ini and odbc.ini into a directory so that the data source WaterDB reaches the server
-// through the PostgreSQL ODBC driver.
+// through the PostgreSQL ODBC driver, with the watch options; odbc.ini is the owner's alone when it
+// holds a password.
 bool WriteServerOdbcFiles(const QString& directory, const QString& connectionString, QString* error);
 
 }  // namespace databasesetup

@@ -13,5 +13,19 @@ void StatementFault::countDown() {
     if (--countdown_ > 0)
         return;
     struck_ = true;
+    if (strike_) {
+        strike_();
+        return;
+    }
     throw DatabaseError(FaultText);
+}
+
+bool StatementFault::commitAnswerLost() {
+    if (!loseCommitAnswer_)
+        return false;
+    loseCommitAnswer_ = false;
+    struck_ = true;
+    if (strike_)
+        strike_();
+    return true;
 }

@@ -32,6 +32,9 @@ void RunInTransaction(TDMWater& dm, const std::function<void()>& statements) {
             return;
         } catch (const DatabaseError& e) {
             rollBackQuietly(dm);
+            // Never committed: the new connection runs it all again.
+            if (e.connection() == DatabaseError::Connection::Lost && attempt < MaxConflictRetries)
+                continue;
             if (!dm.IsWriteConflict(e))
                 throw;
             if (attempt == MaxConflictRetries)
@@ -53,8 +56,9 @@ bool RunInSavepoint(TDMWater& dm, const std::function<void()>& statements) {
     try {
         statements();
     } catch (const DatabaseError& e) {
-        // A full database refuses these statements for no fault of theirs, and every later one alike.
-        if (dm.IsOutOfRoom(e))
+        // A full database refuses these statements for no fault of theirs, and every later one alike; a
+        // conflict with another counter or a lost connection takes the whole transaction with it.
+        if (dm.IsOutOfRoom(e) || dm.IsWriteConflict(e) || e.connection() != DatabaseError::Connection::Kept)
             throw;
         dm.ExecSql(QStringLiteral("ROLLBACK TO SAVEPOINT korvane_step"));
         dm.ExecSql(QStringLiteral("RELEASE SAVEPOINT korvane_step"));

@@ -76,6 +76,11 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     createToolBar();
     createTrayMenu();
     StatusBar1 = new TStatusPanels(this);
+    // The statement that waits for the server blocks the event loop: the note is painted at once.
+    DataModule().setConnectionNotice([this](const QString& text) {
+        StatusBar1->setPanelText(TStatusPanels::TextPanel, text);
+        StatusBar1->repaint();
+    });
     createSheets();
 
     auto* central = new QWidget(this);
@@ -103,6 +108,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
 TMainForm::~TMainForm() {
     writeExitEntry();
+    DataModule().setConnectionNotice({});
     Tabs() = TabWindows();
 }
 

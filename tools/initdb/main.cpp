@@ -39,11 +39,21 @@ int createDatabase(const QDir& appDir, const QString& server, QTextStream& out, 
         return 1;
     }
     if (!server.isEmpty()) {
-        if (!databasesetup::CreateServerDatabase(server, &error) ||
-            !databasesetup::WriteServerOdbcFiles(appDir.absolutePath(), server, &error)) {
+        if (!databasesetup::CreateServerDatabase(server, &error)) {
             err << "korvane-initdb: " << error << "\n";
             return 1;
         }
+        // Only a database this run has just set up gets a new password: other counters may use the role.
+        QString generated;
+        const QString withPassword = databasesetup::WithShopPassword(server, &generated, &error);
+        if (withPassword.isEmpty() ||
+            !databasesetup::WriteServerOdbcFiles(appDir.absolutePath(), withPassword, &error)) {
+            err << "korvane-initdb: 表已经建在服务器上，但" << error << "\n";
+            return 1;
+        }
+        if (!generated.isEmpty())
+            out << "已为数据库用户生成新口令并设置在服务器上，口令只写在 "
+                << appDir.absoluteFilePath(QStringLiteral("odbc.ini")) << "（仅本用户可读）\n";
         out << "Created the tables on the server " << server << "\n";
     } else {
         const QString databasePath = appDir.absoluteFilePath(QStringLiteral("data/water.db"));

@@ -67,6 +67,23 @@ struct Outcome {
 };
 using Outcomes = QVector<Outcome>;
 
+// Why the import stopped, and what of it stands.
+QString StoppedText(int firstUnsaved, const DatabaseError& e) {
+    if (e.connection() == DatabaseError::Connection::Kept)
+        return e.text();
+    if (e.connection() == DatabaseError::Connection::OutcomeUnknown)
+        return QStringLiteral("导入在第%1行之后停止：第%1行之前的客户已经保存，最后一批无法确认是否已保存，请查看后再导入其余的行。\n")
+                   .arg(firstUnsaved) +
+               e.text();
+    const QString stored = firstUnsaved > CountRow + 1
+                               ? QStringLiteral("第%1行之前的客户已经保存，").arg(firstUnsaved)
+                               : QString();
+    return QStringLiteral("导入在第%1行停止：%2从第%1行起没有保存，可以在服务器恢复后再导入这些行。\n")
+               .arg(firstUnsaved)
+               .arg(stored) +
+           e.text();
+}
+
 // P1 as a whole number; nullopt when it holds anything else.
 std::optional<int> rowCount(const SheetCell& cell) {
     bool ok = cell.kind == SheetCell::Kind::Number;
@@ -89,13 +106,23 @@ public:
     RowBatches& operator=(const RowBatches&) = delete;
     ~RowBatches() { rollBackQuietly(); }
 
-    // Begins a batch unless one is open.
-    void open() {
+    // Begins a batch at the row unless one is open.
+    void open(int row) {
         if (open_)
             return;
         dm_.BeginTrans();
         open_ = true;
+        firstRow_ = row;
         age_.start();
+    }
+    // The first row of the open batch, or of the next one.
+    int firstRow() const { return firstRow_; }
+
+    // Undoes the open batch and forgets its rows, which run again from its first row.
+    int discard() {
+        rollBackQuietly();
+        pending_.clear();
+        return firstRow_;
     }
 
     // The report line of a row of the open batch; added rows are told only once committed.
@@ -105,22 +132,25 @@ public:
             commit();
     }
 
-    // A commit that fails throws with the batch still open, for fail().
+    // A commit that fails throws with the batch still open, for fail() or discard().
     void commit() {
         if (open_) {
             dm_.CommitTrans();
             open_ = false;
+            firstRow_ = pending_.isEmpty() ? firstRow_ : pending_.last().row + 1;
         }
         tell();
     }
 
     // After a failure of the database itself at the given row: the open batch is undone, and its rows
     // that were to be added are reported as failed, that row too.
-    void fail(int row) {
+    // When the commit's answer was lost, the server could not say whether they were stored.
+    void fail(int row, bool outcomeUnknown) {
         rollBackQuietly();
+        const QString what = outcomeUnknown ? QStringLiteral("无法确认是否已增加") : QStringLiteral("增加失败");
         for (Pending& p : pending_)
             if (p.added)
-                p.line = rowLine("F:", p.row, QStringLiteral("增加失败"));
+                p.line = rowLine("F:", p.row, what);
         if (pending_.isEmpty() || pending_.last().row != row)
             pending_.append({row, rowLine("F:", row, QStringLiteral("增加失败")), false});
         tell();
@@ -161,6 +191,7 @@ private:
     TShowInfoForm& infoForm_;
     const int rowCount_;
     bool open_ = false;
+    int firstRow_ = CountRow + 1;
     QElapsedTimer age_;
     QVector<Pending> pending_;
 };
@@ -172,15 +203,23 @@ QString importRow(const WorkbookReader& book, int row, TDMWater& dm, const Impor
     const QString custID = SheetCustomerID(book, row);
     if (custID.isEmpty())
         return rowLine("F:", row, QStringLiteral("客户编号为空!"));
-    dm.OpenQuery(found, QStringLiteral("Select * from CustInfo where CustID = ") + QuotedStr(custID));
-    if (!found.isEmpty())
-        return rowLine("F:", row, QStringLiteral("客户编号已经存在!"));
-    // Every cell is checked before anything is written, and both inserts stand or fall together.
+    // Every cell is checked before anything is written.
     CustomerRowInserts inserts;
-    *added = BuildCustomerRowInserts(book, row, dictionaries, &inserts) && RunInSavepoint(dm, [&] {
-                 dm.ExecSql(inserts.customerInsert);
-                 dm.ExecSql(inserts.priceInsert);
-             });
+    if (!BuildCustomerRowInserts(book, row, dictionaries, &inserts))
+        return rowLine("F:", row, QStringLiteral("增加失败"));
+    // The look-up belongs to the row: a number the database refuses to compare fails this row alone.
+    bool exists = false;
+    const bool ran = RunInSavepoint(dm, [&] {
+        dm.OpenQuery(found, QStringLiteral("Select * from CustInfo where CustID = ") + QuotedStr(custID));
+        exists = !found.isEmpty();
+        if (exists)
+            return;
+        dm.ExecSql(inserts.customerInsert);
+        dm.ExecSql(inserts.priceInsert);
+    });
+    if (ran && exists)
+        return rowLine("F:", row, QStringLiteral("客户编号已经存在!"));
+    *added = ran;
     return *added ? rowLine("T:", row, QStringLiteral("增加成功"))
                   : rowLine("F:", row, QStringLiteral("增加失败"));
 }
@@ -205,19 +244,35 @@ Outcomes importRows(const QString& path, TDMWater& dm, TShowInfoForm& infoForm) 
     infoForm.OpenInfoList(QStringLiteral("批量登记客户信息"));
     DataSet found;
     RowBatches batches(dm, infoForm, qMax(*count, 0));
+    const int lastRow = *count + 1;
     int row = CountRow + 1;
-    try {
-        for (; row <= *count + 1; ++row) {
-            batches.open();
-            bool added = false;
-            const QString line = importRow(*book, row, dm, dictionaries, found, &added);
-            batches.report(row, line, added);
+    int reruns = 0;
+    for (;;) {
+        try {
+            for (; row <= lastRow; ++row) {
+                batches.open(row);
+                bool added = false;
+                const QString line = importRow(*book, row, dm, dictionaries, found, &added);
+                batches.report(row, line, added);
+                if (batches.firstRow() > row)
+                    reruns = 0;
+            }
+            batches.commit();
+            break;
+        } catch (const DatabaseError& e) {
+            // Another counter got in the way, or the connection was lost before the batch was committed:
+            // the batch runs again whole.
+            const bool rerun = dm.IsWriteConflict(e) || e.connection() == DatabaseError::Connection::Lost;
+            if (rerun && reruns++ < MaxConflictRetries) {
+                row = batches.discard();
+                continue;
+            }
+            // The database itself failed (not one row): the rows after it would fail the same way.
+            const int firstUnsaved = batches.firstRow();
+            batches.fail(qMin(row, lastRow), e.connection() == DatabaseError::Connection::OutcomeUnknown);
+            outcomes.append({StoppedText(firstUnsaved, e), true});
+            break;
         }
-        batches.commit();
-    } catch (const DatabaseError& e) {
-        // The database itself failed (not one row): the rows after it would fail the same way.
-        batches.fail(qMin(row, *count + 1));
-        outcomes.append({e.text(), true});
     }
     infoForm.AllowClosing();
     return outcomes;

@@ -9,4 +9,7 @@ namespace odbc {
 // /etc/odbc.ini.
 bool DataSourceDefined(const QString& name);
 
+// A setting of that data source as the driver manager finds it; empty when it names none.
+QString DataSourceValue(const QString& name, const QString& key);
+
 }  // namespace odbc

@@ -8,10 +8,13 @@
 #include <QRadioButton>
 #include <QWidget>
 #include <climits>
+#include <memory>
 #include <stdexcept>
 
+#include "data/serversetup.h"
 #include "data/statementfault.h"
 #include "scriptedmessages.h"
+#include "serversessions.h"
 #include "testdatabase.h"
 
 namespace {
@@ -33,19 +36,26 @@ void copyDatabase(sqlite3* to, sqlite3* from) {
     check(stepped, to, "backup");
 }
 
-// The database file's content, kept in memory so that the drill can put it back after every save.
+// The shop's tables as they stood, put back after every save.
 class DatabaseImage {
 public:
-    explicit DatabaseImage(const QString& path) : path_(path.toUtf8()) {
+    virtual ~DatabaseImage() = default;
+    virtual void restore() = 0;
+};
+
+// The database file's content, kept in memory.
+class FileImage : public DatabaseImage {
+public:
+    explicit FileImage(const QString& path) : path_(path.toUtf8()) {
         check(sqlite3_open(":memory:", &memory_), memory_, "memory database");
         withFile([this](sqlite3* file) { copyDatabase(memory_, file); });
     }
-    ~DatabaseImage() { sqlite3_close(memory_); }
-    DatabaseImage(const DatabaseImage&) = delete;
-    DatabaseImage& operator=(const DatabaseImage&) = delete;
+    ~FileImage() override { sqlite3_close(memory_); }
+    FileImage(const FileImage&) = delete;
+    FileImage& operator=(const FileImage&) = delete;
 
     // The program's connection holds no transaction in between: its next statement reads the file anew.
-    void restore() {
+    void restore() override {
         withFile([this](sqlite3* file) { copyDatabase(file, memory_); });
     }
 
@@ -69,19 +79,75 @@ private:
     sqlite3* memory_ = nullptr;
 };
 
+// The server's tables and their numbers, copied into tables beside them.
+class ServerImage : public DatabaseImage {
+public:
+    ServerImage() {
+        QStringList statements;
+        for (const char* table : ShopTables)
+            statements << QStringLiteral("DROP TABLE IF EXISTS drill_image_%1").arg(QLatin1String(table))
+                       << QStringLiteral("CREATE TABLE drill_image_%1 AS SELECT * FROM %1").arg(QLatin1String(table));
+        statements << QStringLiteral("DROP TABLE IF EXISTS drill_image_numbers")
+                   << QStringLiteral("CREATE TABLE drill_image_numbers AS SELECT sequencename, last_value FROM "
+                                     "pg_sequences WHERE schemaname = current_schema()");
+        run(statements);
+    }
+
+    void restore() override {
+        QStringList tables;
+        for (const char* table : ShopTables)
+            tables << QLatin1String(table);
+        QStringList statements{QStringLiteral("TRUNCATE ") + tables.join(QStringLiteral(", "))};
+        for (const QString& table : tables)
+            statements << QStringLiteral("INSERT INTO %1 OVERRIDING SYSTEM VALUE SELECT * FROM drill_image_%1")
+                              .arg(table);
+        statements << QStringLiteral(
+            "DO $d$ DECLARE s record; BEGIN FOR s IN SELECT * FROM drill_image_numbers LOOP "
+            "IF s.last_value IS NULL THEN EXECUTE format('ALTER SEQUENCE %I RESTART', s.sequencename); "
+            "ELSE PERFORM setval(quote_ident(s.sequencename), s.last_value); END IF; END LOOP; END $d$");
+        run(statements);
+    }
+
+private:
+    static void run(const QStringList& statements) {
+        QString error;
+        if (!databasesetup::RunOnServer(TestDatabase::serverConnection(), statements, &error))
+            throw std::runtime_error(error.toStdString());
+    }
+};
+
+std::unique_ptr<DatabaseImage> ImageOf(TestDatabase& db) {
+    if (TestDatabase::onServer())
+        return std::make_unique<ServerImage>();
+    return std::make_unique<FileImage>(db.databasePath());
+}
+
 bool showedFault(const ScriptedMessages& messages) {
+    if (TestDatabase::onServer())
+        return !messages.shown.empty();
     for (const ScriptedMessages::Shown& shown : messages.shown)
         if (shown.text.contains(StatementFault::FaultText))
             return true;
     return false;
 }
 
+class StrikeScope {
+public:
+    StrikeScope() {
+        if (TestDatabase::onServer())
+            StatementFault::setStrike([] { serversessions::EndCurrentSession(); });
+    }
+    ~StrikeScope() { StatementFault::setStrike({}); }
+    StrikeScope(const StrikeScope&) = delete;
+    StrikeScope& operator=(const StrikeScope&) = delete;
+};
+
 }  // namespace
 
 QString DrillTally::summary() const {
-    return QStringLiteral(
-               "drill fault-at-every-statement: tried %1 roads, %2 statements faulted; "
-               "inconsistencies: %3")
+    return QStringLiteral("drill %1: tried %2 roads, %3 statements faulted; inconsistencies: %4")
+        .arg(TestDatabase::onServer() ? QStringLiteral("connection-killed-at-every-statement")
+                                      : QStringLiteral("fault-at-every-statement"))
         .arg(roads)
         .arg(statements)
         .arg(inconsistencies);
@@ -118,7 +184,9 @@ QStringList TypedValues(QWidget& window) {
 
 void DrillRoad(TestDatabase& db, ScriptedMessages& messages, const QString& road,
                const std::function<DrillSave()>& open, DrillTally& tally) {
-    DatabaseImage image(db.databasePath());
+    const std::unique_ptr<DatabaseImage> image = ImageOf(db);
+    // On the server the statement is not refused: its connection is ended under it.
+    StrikeScope strike;
     int found = 0;
     const auto inconsistency = [&](int n, const QString& what) {
         ++found;
@@ -146,7 +214,7 @@ void DrillRoad(TestDatabase& db, ScriptedMessages& messages, const QString& road
             return;
         }
     }
-    image.restore();
+    image->restore();
 
     for (int n = 1; n <= statements; ++n) {
         DrillSave attempt = open();
@@ -184,7 +252,7 @@ void DrillRoad(TestDatabase& db, ScriptedMessages& messages, const QString& road
                                      messages.texts().join(QLatin1Char('/')));
         }
         attempt = DrillSave();
-        image.restore();
+        image->restore();
     }
     qInfo("%s: %d statements faulted, inconsistencies: %d", qPrintable(road), statements, found);
     ++tally.roads;

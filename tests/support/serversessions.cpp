@@ -1,0 +1,58 @@
+#include "serversessions.h"
+
+#include <QRegularExpression>
+#include <QThread>
+#include <stdexcept>
+
+#include "data/dmwater.h"
+#include "data/serversetup.h"
+#include "data/sqltext.h"
+#include "testdatabase.h"
+
+namespace serversessions {
+
+namespace {
+
+void run(const QString& statement) {
+    QString error;
+    if (!databasesetup::RunOnServer(qEnvironmentVariable("KORVANE_PG_SERVER"), {statement}, &error, false))
+        throw std::runtime_error(error.toStdString());
+}
+
+QString databaseName() {
+    static const QRegularExpression dbname(QStringLiteral(R"(dbname=(\S+)\s*$)"));
+    return dbname.match(TestDatabase::serverConnection()).captured(1);
+}
+
+}  // namespace
+
+void End(const QString& identity) {
+    const QString pid = identity.section(QLatin1Char('|'), 0, 0);
+    if (pid.isEmpty())
+        throw std::runtime_error("no server session to end");
+    run(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.toLongLong()));
+    // Gone means gone from the server's list: its transaction has been settled by then.
+    for (int i = 0; i < 500; ++i) {
+        QString error;
+        if (databasesetup::RunOnServer(
+                qEnvironmentVariable("KORVANE_PG_SERVER"),
+                {QStringLiteral("DO $d$ BEGIN IF EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = %1) THEN "
+                                "RAISE EXCEPTION 'still there'; END IF; END $d$")
+                     .arg(pid.toLongLong())},
+                &error, false))
+            return;
+        QThread::msleep(10);
+    }
+    throw std::runtime_error("the server session did not end");
+}
+
+void AllowConnections(bool allow) {
+    run(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
+            .arg(databaseName(), allow ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+void EndCurrentSession() {
+    End(DataModule().sessionIdentity());
+}
+
+}  // namespace serversessions
