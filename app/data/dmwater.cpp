@@ -107,6 +107,8 @@ void TDMWater::openConnection() {
     if (password.isEmpty())
         password = QLatin1String(DefaultPassword);
     auto connection = std::make_unique<odbc::Connection>(*env_);
+    if (everConnected_)
+        connection->setLoginTimeout(ConnectAttemptSeconds);
     connection->connect(name, QString(), password);
 
     SQLCHAR dbms[128] = {0};
@@ -144,15 +146,17 @@ void TDMWater::reconnect() {
             return;
         } catch (const DatabaseError& e) {
             dropConnection();
-            if (elapsed.elapsed() + pause >= deadline) {
+            if (elapsed.elapsed() + pause + ConnectAttemptSeconds * 1000 > deadline) {
                 const QString server = ServerName();
                 notify(QStringLiteral("数据库服务器 %1 连接不上").arg(server));
-                throw DatabaseError(QStringLiteral("与数据库服务器 %1 的连接中断，%2 秒内没有连上。服务器恢复后可以再试一次。\n"
-                                                   "原因：%3")
-                                        .arg(server)
-                                        .arg(ReconnectSeconds)
-                                        .arg(e.text()),
-                                    e.sqlState(), DatabaseError::Connection::ServerAway);
+                throw DatabaseError(
+                    QStringLiteral(
+                        "与数据库服务器 %1 的连接中断，%2 秒内没有连上。服务器恢复后可以再试一次。\n"
+                        "原因：%3")
+                        .arg(server)
+                        .arg(ReconnectSeconds)
+                        .arg(e.text()),
+                    e.sqlState(), DatabaseError::Connection::ServerAway);
             }
             QThread::msleep(pause);
             pause = std::min(pause * 2, 2000);
@@ -437,10 +441,12 @@ void TDMWater::commit() {
 void TDMWater::settleLostCommit(const DatabaseError& cause) {
     const QString id = transactionId_;
     const auto unknown = [&](const QString& reason) {
-        return DatabaseError(QStringLiteral("与数据库服务器的连接在提交时中断，无法确认是否已经保存。请查看后再决定是否重新保存。\n"
-                                            "原因：%1")
-                                 .arg(reason),
-                             cause.sqlState(), DatabaseError::Connection::OutcomeUnknown);
+        return DatabaseError(
+            QStringLiteral(
+                "与数据库服务器的连接在提交时中断，无法确认是否已经保存。请查看后再决定是否重新保存。\n"
+                "原因：%1")
+                .arg(reason),
+            cause.sqlState(), DatabaseError::Connection::OutcomeUnknown);
     };
     try {
         connectIfNeeded();

@@ -28,7 +28,11 @@ public:
     static constexpr const char* DataSourceName = "WaterDB";
     // The password of a data source that names none (set-ups from before every shop had its own).
     static constexpr const char* DefaultPassword = "kelpmoor";
-    static constexpr int ReconnectSeconds = 10;
+    // A lost connection is tried again for so long; with a pulled link, whose statement fails after the
+    // watch options' 8 seconds, the operator hears of it within 15.
+    static constexpr int ReconnectSeconds = 6;
+    // The longest one try takes: libpq's connect_timeout in the data source's watch options.
+    static constexpr int ConnectAttemptSeconds = 2;
 
     TDMWater();
     ~TDMWater();

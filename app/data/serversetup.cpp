@@ -129,7 +129,8 @@ QString WithShopPassword(const QString& connectionString, QString* generated, QS
     }
     bool hasPassword = false;
     for (PQconninfoOption* option = options; option->keyword; ++option)
-        hasPassword = hasPassword || (qstrcmp(option->keyword, "password") == 0 && option->val && *option->val);
+        hasPassword =
+            hasPassword || (qstrcmp(option->keyword, "password") == 0 && option->val && *option->val);
     PQconninfoFree(options);
     if (hasPassword)
         return connectionString;
@@ -140,14 +141,15 @@ QString WithShopPassword(const QString& connectionString, QString* generated, QS
     const QString password = StrongPassword();
     const QByteArray user = PQuser(connection.get());
     // The server stores only the verifier, computed here, so the password never crosses the network.
-    char* verifier = PQencryptPasswordConn(connection.get(), password.toUtf8().constData(), user.constData(),
-                                           nullptr);
+    char* verifier =
+        PQencryptPasswordConn(connection.get(), password.toUtf8().constData(), user.constData(), nullptr);
     if (!verifier) {
-        *error = QStringLiteral("无法生成口令：") + QString::fromUtf8(PQerrorMessage(connection.get())).trimmed();
+        *error =
+            QStringLiteral("无法生成口令：") + QString::fromUtf8(PQerrorMessage(connection.get())).trimmed();
         return {};
     }
-    const QString statement = QStringLiteral("ALTER ROLE CURRENT_USER PASSWORD ") +
-                              QuotedStr(QString::fromUtf8(verifier));
+    const QString statement =
+        QStringLiteral("ALTER ROLE CURRENT_USER PASSWORD ") + QuotedStr(QString::fromUtf8(verifier));
     PQfreemem(verifier);
     if (!run(connection.get(), statement, error))
         return {};
@@ -189,7 +191,7 @@ bool WriteServerOdbcFiles(const QString& directory, const QString& connectionStr
                 pqopt += QByteArray(" ") + key + '=' + option->val;
     }
     PQconninfoFree(options);
-    settings += "pqopt={" + pqopt + "}\n";
+    settings += "pqopt=" + pqopt + "\n";
     const QByteArray odbcinst =
         "[PostgreSQL Unicode]\n"
         "Description=PostgreSQL ODBC driver (Unicode)\n"

@@ -22,7 +22,7 @@ bool CreateServerDatabase(const QString& connectionString, QString* error);
 // libpq settings every data source passes through the driver: a server that stops answering (a pulled
 // link, a switched-off machine) is found within seconds instead of TCP's quarter of an hour.
 inline constexpr const char* ServerWatchOptions =
-    "tcp_user_timeout=8000 keepalives_idle=5 keepalives_interval=2 keepalives_count=3 connect_timeout=5";
+    "tcp_user_timeout=8000 keepalives_idle=5 keepalives_interval=2 keepalives_count=3 connect_timeout=2";
 
 // The connection string unchanged when it names a password; otherwise with a new strong password that
 // has been set on the connecting role, which `generated` then holds. Empty with the reason on failure.

@@ -2,6 +2,7 @@
 
 #include <QRandomGenerator>
 #include <QThread>
+#include <algorithm>
 
 #include "data/databaseerror.h"
 #include "data/dmwater.h"
@@ -18,7 +19,7 @@ void rollBackQuietly(TDMWater& dm) {
 
 // Two counters that collided once would collide again if both retried at the same moment.
 void waitBeforeRetry(int attempt) {
-    QThread::msleep(QRandomGenerator::global()->bounded(5u, 20u) * (1u << attempt));
+    QThread::msleep(QRandomGenerator::global()->bounded(5u, 20u) * (1u << std::min(attempt, 5)));
 }
 
 }  // namespace

@@ -12,7 +12,9 @@ class TDMWater;
 // run more than once: they must change nothing outside the database.
 void RunInTransaction(TDMWater& dm, const std::function<void()>& statements);
 
-constexpr int MaxConflictRetries = 3;
+// With the growing, scattered pauses between them, two counters that keep colliding on the same rows are
+// apart long before this: a refusal for a conflict is a posting the operator must make again.
+constexpr int MaxConflictRetries = 8;
 
 // Runs the statements under a savepoint of the open transaction. True when they all ran; false when the
 // database refused one, after undoing just these statements: the transaction goes on, on every engine

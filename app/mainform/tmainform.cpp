@@ -32,6 +32,7 @@
 #include "customers/tcustform.h"
 #include "data/backup/dailybackup.h"
 #include "data/databaseerror.h"
+#include "data/dmwater.h"
 #include "mainform/aboutform.h"
 #include "mainform/pagecontrol.h"
 #include "mainform/statuspanels.h"

@@ -8,9 +8,9 @@ namespace {
 
 QString unreachableText(const DatabaseError& error) {
     const QString server = TDMWater::ServerName();
-    const QString what = server.isEmpty()
-                             ? QStringLiteral("无法打开数据库 %1。").arg(QLatin1String(TDMWater::DataSourceName))
-                             : QStringLiteral("无法连接数据库服务器 %1。").arg(server);
+    const QString what =
+        server.isEmpty() ? QStringLiteral("无法打开数据库 %1。").arg(QLatin1String(TDMWater::DataSourceName))
+                         : QStringLiteral("无法连接数据库服务器 %1。").arg(server);
     return what + QStringLiteral("\n原因：") + error.text() +
            QStringLiteral("\n\n服务器恢复后请按“重试”；按“退出”结束程序。");
 }

@@ -15,7 +15,7 @@ namespace {
 
 void run(const QString& statement) {
     QString error;
-    if (!databasesetup::RunOnServer(qEnvironmentVariable("KORVANE_PG_SERVER"), {statement}, &error, false))
+    if (!databasesetup::RunOnServer(TestDatabase::adminConnection(), {statement}, &error, false))
         throw std::runtime_error(error.toStdString());
 }
 
@@ -35,7 +35,7 @@ void End(const QString& identity) {
     for (int i = 0; i < 500; ++i) {
         QString error;
         if (databasesetup::RunOnServer(
-                qEnvironmentVariable("KORVANE_PG_SERVER"),
+                TestDatabase::adminConnection(),
                 {QStringLiteral("DO $d$ BEGIN IF EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = %1) THEN "
                                 "RAISE EXCEPTION 'still there'; END IF; END $d$")
                      .arg(pid.toLongLong())},

@@ -40,23 +40,29 @@ QString& databaseName() {
     return name;
 }
 
+bool overTls() {
+    return qEnvironmentVariable("KORVANE_TEST_ENGINE") == QLatin1String("server-tls");
+}
+
 void dropServerDatabase() {
     QString error;
     databasesetup::RunOnServer(
-        qEnvironmentVariable("KORVANE_PG_SERVER"),
+        TestDatabase::adminConnection(),
         {QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(databaseName())}, &error, false);
 }
 
 // This process's database on the server: created with the shop's tables at first use, dropped at exit.
 const QString& serverDatabase() {
     static const QString connection = [] {
-        const QString server = qEnvironmentVariable("KORVANE_PG_SERVER");
+        const QString server = TestDatabase::adminConnection();
+        const char* variable = overTls() ? "KORVANE_PG_TLS_SERVER" : "KORVANE_PG_SERVER";
         if (server.isEmpty()) {
             if (qEnvironmentVariableIsSet("KORVANE_PG_REQUIRED"))
-                throw std::runtime_error("KORVANE_PG_SERVER names no PostgreSQL server");
+                throw std::runtime_error(std::string(variable) + " names no PostgreSQL server");
             std::fprintf(stderr,
                          "SKIPPED: no PostgreSQL server for the server engine's run of these tests "
-                         "(KORVANE_PG_SERVER is not set; scripts/test starts one)\n");
+                         "(%s is not set; scripts/test starts one)\n",
+                         variable);
             std::exit(77);
         }
         databaseName() = QStringLiteral("korvane_test_%1").arg(QCoreApplication::applicationPid());
@@ -105,7 +111,11 @@ void resetServerDatabase() {
 }  // namespace
 
 bool TestDatabase::onServer() {
-    return qEnvironmentVariable("KORVANE_TEST_ENGINE") == QLatin1String("server");
+    return qEnvironmentVariable("KORVANE_TEST_ENGINE").startsWith(QLatin1String("server"));
+}
+
+QString TestDatabase::adminConnection() {
+    return qEnvironmentVariable(overTls() ? "KORVANE_PG_TLS_SERVER" : "KORVANE_PG_SERVER");
 }
 
 void TestDatabase::setBusyTimeout(int milliseconds) {

@@ -21,6 +21,9 @@ public:
     static bool onServer();
     // The libpq connection string of this process's database on the server.
     static QString serverConnection();
+    // The server's own connection string (KORVANE_PG_SERVER, or KORVANE_PG_TLS_SERVER when the engine is
+    // "server-tls": a server reached over TCP, encrypted, with a password).
+    static QString adminConnection();
 
     // How long the connections of the databases created after this call wait for another writer; a
     // drill that makes them wait keeps its waits short with it.

@@ -72,7 +72,9 @@ QString StoppedText(int firstUnsaved, const DatabaseError& e) {
     if (e.connection() == DatabaseError::Connection::Kept)
         return e.text();
     if (e.connection() == DatabaseError::Connection::OutcomeUnknown)
-        return QStringLiteral("导入在第%1行之后停止：第%1行之前的客户已经保存，最后一批无法确认是否已保存，请查看后再导入其余的行。\n")
+        return QStringLiteral(
+                   "导入在第%1行之后停止：第%"
+                   "1行之前的客户已经保存，最后一批无法确认是否已保存，请查看后再导入其余的行。\n")
                    .arg(firstUnsaved) +
                e.text();
     const QString stored = firstUnsaved > CountRow + 1
@@ -147,7 +149,8 @@ public:
     // When the commit's answer was lost, the server could not say whether they were stored.
     void fail(int row, bool outcomeUnknown) {
         rollBackQuietly();
-        const QString what = outcomeUnknown ? QStringLiteral("无法确认是否已增加") : QStringLiteral("增加失败");
+        const QString what =
+            outcomeUnknown ? QStringLiteral("无法确认是否已增加") : QStringLiteral("增加失败");
         for (Pending& p : pending_)
             if (p.added)
                 p.line = rowLine("F:", p.row, what);

@@ -68,6 +68,10 @@ void Connection::connect(const QString& dsn, const QString& user, const QString&
     open_ = true;
 }
 
+void Connection::setLoginTimeout(int seconds) {
+    SQLSetConnectAttr(dbc_.get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(SQLULEN(seconds)), 0);
+}
+
 void Connection::setAutoCommit(bool on) {
     check(SQLSetConnectAttr(dbc_.get(), SQL_ATTR_AUTOCOMMIT,
                             reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0),

@@ -43,6 +43,8 @@ class Connection {
 public:
     explicit Connection(const Environment& env);
     ~Connection();
+    // How long connect() may wait for the server, in seconds; drivers without the setting ignore it.
+    void setLoginTimeout(int seconds);
     void connect(const QString& dsn, const QString& user, const QString& password);
     bool isOpen() const { return open_; }
     void setAutoCommit(bool on);

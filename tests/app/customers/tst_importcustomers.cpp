@@ -7,6 +7,7 @@
 #include "customers/batchimport/importcustomers.h"
 #include "customers/tcustform.h"
 #include "customers/tshowinfoform.h"
+#include "data/serversetup.h"
 #include "messages.h"
 #include "scriptedmessages.h"
 #include "sheetfixture.h"
@@ -164,6 +165,65 @@ private slots:
         ImportCustomerWorkbook(path, db.dm(), form, tab.refresh(), nullptr);
         QCOMPARE(form.Lines(), QStringList({"T:第2行增加成功", "F:第3行客户编号已经存在!"}));
         QCOMPARE(priceLines(db), QStringList({"R01|1|拒收|0|", "R02|1||0|"}));
+    }
+
+    // A number the database refuses even to compare (a NUL from "_x0000_") fails its own row only.
+    void aRowWhoseNumberCannotBeLookedUpFailsAlone() {
+        TestDatabase db;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("nul.xlsx");
+        WriteXlsx(
+            path,
+            {HeaderRow(3.0), {QString("R01")}, {QString("R") + QChar(0) + QString("2")}, {QString("R03")}});
+        ScriptedMessagesGuard messages;
+        TShowInfoForm form;
+        TabCalls tab;
+        ImportCustomerWorkbook(path, db.dm(), form, tab.refresh(), nullptr);
+        QCOMPARE(form.Lines(), QStringList({"T:第2行增加成功", "F:第3行增加失败", "T:第4行增加成功"}));
+        QCOMPARE(db.sortedColumn("Select CustID from CustInfo"), QStringList({"R01", "R03"}));
+        QVERIFY(messages->shown.empty());
+    }
+
+    // Another counter's writes in the way, or the connection lost, before the batch was committed: the
+    // batch runs again whole, and every row is stored and reported once.
+    void aBatchMetByAConflictOrALostConnectionRunsAgainWhole_data() {
+        QTest::addColumn<QString>("strike");
+        QTest::newRow("serialization failure") << "RAISE EXCEPTION 'in the way' USING ERRCODE = '40001'";
+        QTest::newRow("deadlock") << "RAISE EXCEPTION 'in the way' USING ERRCODE = '40P01'";
+        QTest::newRow("connection lost") << "PERFORM pg_terminate_backend(pg_backend_pid())";
+    }
+    void aBatchMetByAConflictOrALostConnectionRunsAgainWhole() {
+        if (!TestDatabase::onServer())
+            QSKIP("the server's conflicts and connections");
+        QFETCH(QString, strike);
+        TestDatabase db;
+        QString error;
+        QVERIFY2(
+            databasesetup::RunOnServer(
+                TestDatabase::serverConnection(),
+                {"DROP SEQUENCE IF EXISTS strikes", "CREATE SEQUENCE strikes",
+                 "CREATE OR REPLACE FUNCTION strike_once() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+                 "IF NEW.CustID = 'R03' AND nextval('strikes') = 1 THEN " +
+                     strike + "; END IF; RETURN NEW; END $f$",
+                 "CREATE TRIGGER strike_once BEFORE INSERT ON CustInfo FOR EACH ROW EXECUTE FUNCTION "
+                 "strike_once()"},
+                &error),
+            qPrintable(error));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("again.xlsx");
+        WriteXlsx(path,
+                  {HeaderRow(4.0), {QString("R01")}, {QString("R02")}, {QString("R03")}, {QString("R04")}});
+        ScriptedMessagesGuard messages;
+        TShowInfoForm form;
+        TabCalls tab;
+        ImportCustomerWorkbook(path, db.dm(), form, tab.refresh(), nullptr);
+        databasesetup::RunOnServer(TestDatabase::serverConnection(),
+                                   {"DROP TRIGGER strike_once ON CustInfo", "DROP FUNCTION strike_once()"},
+                                   &error);
+        QCOMPARE(form.Lines(),
+                 QStringList({"T:第2行增加成功", "T:第3行增加成功", "T:第4行增加成功", "T:第5行增加成功"}));
+        QCOMPARE(db.sortedColumn("Select CustID from CustInfo"), QStringList({"R01", "R02", "R03", "R04"}));
+        QVERIFY2(messages->shown.empty(), qPrintable(messages->texts().join('/')));
     }
 
     // A failure that takes the whole transaction with it stops the import: the rows of the batch were

@@ -86,10 +86,12 @@ public:
         QStringList statements;
         for (const char* table : ShopTables)
             statements << QStringLiteral("DROP TABLE IF EXISTS drill_image_%1").arg(QLatin1String(table))
-                       << QStringLiteral("CREATE TABLE drill_image_%1 AS SELECT * FROM %1").arg(QLatin1String(table));
+                       << QStringLiteral("CREATE TABLE drill_image_%1 AS SELECT * FROM %1")
+                              .arg(QLatin1String(table));
         statements << QStringLiteral("DROP TABLE IF EXISTS drill_image_numbers")
-                   << QStringLiteral("CREATE TABLE drill_image_numbers AS SELECT sequencename, last_value FROM "
-                                     "pg_sequences WHERE schemaname = current_schema()");
+                   << QStringLiteral(
+                          "CREATE TABLE drill_image_numbers AS SELECT sequencename, last_value FROM "
+                          "pg_sequences WHERE schemaname = current_schema()");
         run(statements);
     }
 
@@ -99,7 +101,8 @@ public:
             tables << QLatin1String(table);
         QStringList statements{QStringLiteral("TRUNCATE ") + tables.join(QStringLiteral(", "))};
         for (const QString& table : tables)
-            statements << QStringLiteral("INSERT INTO %1 OVERRIDING SYSTEM VALUE SELECT * FROM drill_image_%1")
+            statements << QStringLiteral(
+                              "INSERT INTO %1 OVERRIDING SYSTEM VALUE SELECT * FROM drill_image_%1")
                               .arg(table);
         statements << QStringLiteral(
             "DO $d$ DECLARE s record; BEGIN FOR s IN SELECT * FROM drill_image_numbers LOOP "

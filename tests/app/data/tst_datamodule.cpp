@@ -336,7 +336,9 @@ private slots:
             QVERIFY2(e.text().contains("serialize"), qPrintable(e.text()));
         }
         QCOMPARE(attempts, 1 + MaxConflictRetries);
-        QCOMPARE(db.scalar("Select UnPayAmt from CustInfo"), QString("36"));
+        // Each attempt saw the other counter's change stored before its own was refused.
+        QCOMPARE(db.scalar("Select UnPayAmt from CustInfo"),
+                 QString::number(16 + 5 * (1 + MaxConflictRetries)));
         QVERIFY(!db.dm().InTransaction());
     }
 
@@ -706,6 +708,29 @@ private slots:
         QCOMPARE(db.count("UserInfo where LogonPwd = 'p'"), 0);
         QCOMPARE(db.dm().ResetPassword("admin", "new"), 0);
         QCOMPARE(db.dm().CheckLogon("admin", "new"), 0);
+    }
+
+    // A shop's server: the data source carries the watch options, and over TLS its own password, which
+    // the program connects with (the server checks it) on an encrypted connection.
+    void theServerDataSourceWatchesTheServerAndUsesItsOwnPassword() {
+        if (!TestDatabase::onServer())
+            QSKIP("a server's data source only");
+        TestDatabase db;
+        QFile odbcIni(QDir(TestDatabase::appDir()).filePath(QStringLiteral("odbc.ini")));
+        QVERIFY(odbcIni.open(QIODevice::ReadOnly));
+        const QString settings = QString::fromUtf8(odbcIni.readAll());
+        QVERIFY2(settings.contains(QStringLiteral("pqopt=tcp_user_timeout=8000 keepalives_idle=5 "
+                                                  "keepalives_interval=2 keepalives_count=3")),
+                 qPrintable(settings));
+        if (qEnvironmentVariable("KORVANE_TEST_ENGINE") != QLatin1String("server-tls"))
+            return;
+        QVERIFY(settings.contains(QStringLiteral("SSLmode=require")));
+        QVERIFY(settings.contains(QStringLiteral("Password=")));
+        QVERIFY(!settings.contains(QLatin1String(TDMWater::DefaultPassword)));
+        QCOMPARE(odbcIni.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
+        QCOMPARE(db.scalar(QStringLiteral("SELECT ssl FROM pg_stat_ssl WHERE pid = pg_backend_pid()")),
+                 QStringLiteral("1"));
     }
 };
 
