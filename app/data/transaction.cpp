@@ -25,7 +25,9 @@ void waitBeforeRetry(int attempt) {
 }  // namespace
 
 void RunInTransaction(TDMWater& dm, const std::function<void()>& statements) {
-    for (int attempt = 0;; ++attempt) {
+    int conflicts = 0;
+    int losses = 0;
+    for (;;) {
         try {
             dm.BeginTrans();
             statements();
@@ -34,15 +36,15 @@ void RunInTransaction(TDMWater& dm, const std::function<void()>& statements) {
         } catch (const DatabaseError& e) {
             rollBackQuietly(dm);
             // Never committed: the new connection runs it all again.
-            if (e.connection() == DatabaseError::Connection::Lost && attempt < MaxConflictRetries)
+            if (e.connection() == DatabaseError::Connection::Lost && losses++ < MaxLostConnectionReruns)
                 continue;
             if (!dm.IsWriteConflict(e))
                 throw;
-            if (attempt == MaxConflictRetries)
+            if (conflicts == MaxConflictRetries)
                 throw DatabaseError(
                     QStringLiteral("另一个收银台正在修改同一数据，没有保存，请稍后再试。\n") + e.text(),
                     e.sqlState());
-            waitBeforeRetry(attempt);
+            waitBeforeRetry(conflicts++);
         } catch (...) {
             rollBackQuietly(dm);
             throw;

@@ -15,6 +15,9 @@ void RunInTransaction(TDMWater& dm, const std::function<void()>& statements);
 // With the growing, scattered pauses between them, two counters that keep colliding on the same rows are
 // apart long before this: a refusal for a conflict is a posting the operator must make again.
 constexpr int MaxConflictRetries = 8;
+// A transaction lost with its connection runs again on the next one; a server that keeps dropping the
+// connection mid-save is not reached again within the data module's reconnect time anyway.
+constexpr int MaxLostConnectionReruns = 3;
 
 // Runs the statements under a savepoint of the open transaction. True when they all ran; false when the
 // database refused one, after undoing just these statements: the transaction goes on, on every engine

@@ -115,6 +115,8 @@ int main(int argc, char* argv[]) {
                     return 1;
                 }
                 ++refused;
+                err << "korvane-postdrill: order " << step + 1 << " refused: " << posting::LastFailure()
+                    << "\n";
             }
             ++posted;
         }

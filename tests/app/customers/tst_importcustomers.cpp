@@ -172,9 +172,7 @@ private slots:
         TestDatabase db;
         QTemporaryDir dir;
         const QString path = dir.filePath("nul.xlsx");
-        WriteXlsx(
-            path,
-            {HeaderRow(3.0), {QString("R01")}, {QString("R") + QChar(0) + QString("2")}, {QString("R03")}});
+        WriteXlsx(path, {HeaderRow(3.0), {QString("R01")}, {QString("R_x0000_2")}, {QString("R03")}});
         ScriptedMessagesGuard messages;
         TShowInfoForm form;
         TabCalls tab;

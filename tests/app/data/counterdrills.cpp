@@ -34,6 +34,9 @@ bool finishDrills(const std::vector<std::unique_ptr<QProcess>>& drills, int* pos
             ok = false;
             continue;
         }
+        const QByteArray notes = drill->readAllStandardError();
+        if (!notes.isEmpty())
+            qInfo("%s", notes.constData());
         const QStringList words =
             QString::fromUtf8(drill->readAllStandardOutput()).split(QRegularExpression("\\s+"));
         *posted += words.value(words.indexOf("posted") + 1).toInt();

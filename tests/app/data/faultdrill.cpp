@@ -41,6 +41,9 @@ class DatabaseImage {
 public:
     virtual ~DatabaseImage() = default;
     virtual void restore() = 0;
+    // After a transaction was lost with its connection: the numbers it drew are drawn again by the
+    // save's run on the new connection, so that the run stores the very rows of the save without a fault.
+    virtual void rewindNumbers() {}
 };
 
 // The database file's content, kept in memory.
@@ -104,14 +107,26 @@ public:
             statements << QStringLiteral(
                               "INSERT INTO %1 OVERRIDING SYSTEM VALUE SELECT * FROM drill_image_%1")
                               .arg(table);
-        statements << QStringLiteral(
-            "DO $d$ DECLARE s record; BEGIN FOR s IN SELECT * FROM drill_image_numbers LOOP "
-            "IF s.last_value IS NULL THEN EXECUTE format('ALTER SEQUENCE %I RESTART', s.sequencename); "
-            "ELSE PERFORM setval(quote_ident(s.sequencename), s.last_value); END IF; END LOOP; END $d$");
+        statements << RewindNumbers;
         run(statements);
     }
 
+    void rewindNumbers() override { run({RewindNumbers}); }
+
 private:
+    // Each number back to where the image had it, or to the highest one stored since.
+    static inline const QString RewindNumbers = QStringLiteral(
+        "DO $d$ DECLARE s record; top bigint; BEGIN "
+        "FOR s IN SELECT n.sequencename, n.last_value, t.relname AS tab, a.attname AS col "
+        "FROM drill_image_numbers n JOIN pg_class sc ON sc.relname = n.sequencename AND sc.relkind = 'S' "
+        "JOIN pg_depend d ON d.objid = sc.oid AND d.deptype IN ('a', 'i') "
+        "JOIN pg_class t ON t.oid = d.refobjid "
+        "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = d.refobjsubid LOOP "
+        "EXECUTE format('SELECT max(%I) FROM %I', s.col, s.tab) INTO top; "
+        "top := greatest(coalesce(s.last_value, 0), coalesce(top, 0)); "
+        "IF top = 0 THEN EXECUTE format('ALTER SEQUENCE %I RESTART', s.sequencename); "
+        "ELSE PERFORM setval(quote_ident(s.sequencename), top); END IF; END LOOP; END $d$");
+
     static void run(const QStringList& statements) {
         QString error;
         if (!databasesetup::RunOnServer(TestDatabase::serverConnection(), statements, &error))
@@ -136,9 +151,12 @@ bool showedFault(const ScriptedMessages& messages) {
 
 class StrikeScope {
 public:
-    StrikeScope() {
+    explicit StrikeScope(DatabaseImage& image) {
         if (TestDatabase::onServer())
-            StatementFault::setStrike([] { serversessions::EndCurrentSession(); });
+            StatementFault::setStrike([&image] {
+                serversessions::EndCurrentSession();
+                image.rewindNumbers();
+            });
     }
     ~StrikeScope() { StatementFault::setStrike({}); }
     StrikeScope(const StrikeScope&) = delete;
@@ -189,7 +207,7 @@ void DrillRoad(TestDatabase& db, ScriptedMessages& messages, const QString& road
                const std::function<DrillSave()>& open, DrillTally& tally) {
     const std::unique_ptr<DatabaseImage> image = ImageOf(db);
     // On the server the statement is not refused: its connection is ended under it.
-    StrikeScope strike;
+    StrikeScope strike(*image);
     int found = 0;
     const auto inconsistency = [&](int n, const QString& what) {
         ++found;

@@ -3,6 +3,7 @@
 // namespace of the test's own, which needs root.
 #include <unistd.h>
 #include <QApplication>
+#include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
