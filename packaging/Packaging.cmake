@@ -7,12 +7,15 @@ set(KORVANE_PACKAGED_LIBRARIES Halvic Ezdll Ostrel PrintPrj)
 
 # Only what the package holds is built before packaging, not every test.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
-add_custom_target(korvane_package_contents DEPENDS ${KORVANE_PACKAGED_PROGRAMS} ${KORVANE_PACKAGED_LIBRARIES})
+add_custom_target(korvane_package_contents
+    DEPENDS ${KORVANE_PACKAGED_PROGRAMS} ${KORVANE_PACKAGED_LIBRARIES} korvane-xlsread)
 
 install(TARGETS ${KORVANE_PACKAGED_PROGRAMS} RUNTIME DESTINATION bin)
 # Halvic finds Ezdll beside itself.
 set_target_properties(${KORVANE_PACKAGED_LIBRARIES} PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS ${KORVANE_PACKAGED_LIBRARIES} LIBRARY DESTINATION lib/korvane)
+# The .xls reader is the program's own helper, not a command: it lies with the libraries.
+install(TARGETS korvane-xlsread RUNTIME DESTINATION lib/korvane)
 
 file(GLOB korvane_ini_templates ${CMAKE_SOURCE_DIR}/app/resources/*.ini)
 install(FILES ${korvane_ini_templates} DESTINATION share/korvane)

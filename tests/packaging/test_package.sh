@@ -33,6 +33,7 @@ $(cat "$work/contents")"
 }
 for program in korvane korvane-initdb halvic-sim ostrel-sim; do expect -rwxr-xr-x "/usr/bin/$program"; done
 for library in libHalvic.so libEzdll.so libOstrel.so libPrintPrj.so; do expect -rw-r--r-- "/usr/lib/korvane/$library"; done
+expect -rwxr-xr-x /usr/lib/korvane/korvane-xlsread
 for ini in Korvane.ini DictParam.ini Display.ini Packet.ini; do expect -rw-r--r-- "/usr/share/korvane/$ini"; done
 expect -rw-r--r-- /usr/share/applications/korvane.desktop
 expect -rw-r--r-- /usr/share/icons/hicolor/scalable/apps/korvane.svg
@@ -54,6 +55,9 @@ dpkg -x "$deb" "$root"
 desktop-file-validate "$root/usr/share/applications/korvane.desktop"
 grep -qx 'Categories=Office;.*' "$root/usr/share/applications/korvane.desktop" || fail "not in the office menu"
 "$here/udev_rule_check.py" "$root/lib/udev/rules.d/70-korvane.rules"
+# The program starts the .xls reader from its libraries' place: it must run from there as shipped.
+"$root/usr/lib/korvane/korvane-xlsread" "$here/../app/customers/fixtures/customers.xls" | tail -c 1 | grep -qx d ||
+    fail "the shipped .xls reader does not read the test workbook"
 
 step "first start as an unprivileged user"
 home="$work/home"

@@ -14,6 +14,7 @@
 #include "config/appdir.h"
 #include "config/dictionaries.h"
 #include "customers/batchimport/customerrow.h"
+#include "customers/batchimport/readerprogress.h"
 #include "customers/batchimport/workbookreader.h"
 #include "customers/tshowinfoform.h"
 #include "data/databaseerror.h"
@@ -229,7 +230,10 @@ QString importRow(const WorkbookReader& book, int row, TDMWater& dm, const Impor
 
 Outcomes importRows(const QString& path, TDMWater& dm, TShowInfoForm& infoForm) {
     QString reason;
-    const std::unique_ptr<WorkbookReader> book = OpenWorkbook(path, &reason);
+    bool cancelled = false;
+    const std::unique_ptr<WorkbookReader> book = OpenWorkbook(path, &reason, ReaderProgressWait(&cancelled));
+    if (cancelled)
+        return {};
     const QString fileName = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     if (!book)
         return {{QStringLiteral("无法读取文件") + fileName + QStringLiteral("：") + reason, true}};

@@ -65,7 +65,7 @@ void SheetCells::sortIfNeeded() const {
     sorted_ = true;
 }
 
-std::unique_ptr<WorkbookReader> OpenWorkbook(const QString& path, QString* reason) {
+std::unique_ptr<WorkbookReader> OpenWorkbook(const QString& path, QString* reason, const ReaderWait& wait) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *reason = QStringLiteral("文件不存在或无法打开");
@@ -77,7 +77,7 @@ std::unique_ptr<WorkbookReader> OpenWorkbook(const QString& path, QString* reaso
     if (head.startsWith(QByteArray("PK\x03\x04", 4)))
         return ReadXlsxWorkbook(path, reason);
     if (head.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)))
-        return ReadXlsWorkbook(path, reason);
+        return ReadXlsWorkbook(path, reason, wait);
     *reason = QStringLiteral("不是Excel工作簿(.xls或.xlsx)");
     return nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 // One cell of a worksheet as the operator typed it.
@@ -27,6 +28,12 @@ public:
     virtual SheetCell cell(int row, int column) const = 0;
 };
 
+class XlsReadJob;
+// How a caller waits while an .xls workbook is read by the reader program: it may keep its windows
+// going and cancel the job. Without one the caller blocks until the reader ends.
+using ReaderWait = std::function<void(XlsReadJob& job)>;
+
 // Opens an .xls (BIFF) or .xlsx (Office Open XML) workbook by its content, whatever the file name
-// ends with. Null with the reason when the file cannot be read.
-std::unique_ptr<WorkbookReader> OpenWorkbook(const QString& path, QString* reason);
+// ends with. Null with the reason when the file cannot be read, or when the reading was cancelled.
+std::unique_ptr<WorkbookReader> OpenWorkbook(const QString& path, QString* reason,
+                                             const ReaderWait& wait = {});

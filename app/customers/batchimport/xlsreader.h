@@ -2,5 +2,5 @@
 
 #include "customers/batchimport/workbookreader.h"
 
-// The first worksheet of an Excel 97-2003 (.xls) workbook, read through FreeXL.
-std::unique_ptr<WorkbookReader> ReadXlsWorkbook(const QString& path, QString* reason);
+// The first worksheet of an Excel 97-2003 (.xls) workbook, read by the reader program korvane-xlsread.
+std::unique_ptr<WorkbookReader> ReadXlsWorkbook(const QString& path, QString* reason, const ReaderWait& wait);

@@ -1,5 +1,6 @@
 #include <QListWidget>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -14,6 +15,7 @@
 #include "testdatabase.h"
 #include "ui/export/gridworkbook.h"
 #include "ui/grid/displayconventions.h"
+#include "whenshown.h"
 
 namespace {
 
@@ -141,6 +143,43 @@ private slots:
                  QStringList({"X01|O'Brien水站|01|02|北京路1号|13800138000|张三|010-1234;139|1|-1|7|30|备注",
                               "X02|李四||01||13900000000|||4|0|0|0|"}));
         QCOMPARE(priceLines(db), QStringList({"X01|1|纯净水|12.5|", "X02|1||0|"}));
+    }
+
+    // The operator cancels while the reader program still works: nothing is imported and nothing more
+    // is said. The progress window takes the click while the operator's window is disabled.
+    void cancellingTheReadingImportsNothing() {
+        TestDatabase db;
+        QTemporaryDir dir;
+        const QString reader = dir.filePath("reader.sh");
+        QFile script(reader);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexec sleep 600\n");
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        const QByteArray realReader = qgetenv("KORVANE_XLSREAD");
+        qputenv("KORVANE_XLSREAD", reader.toLocal8Bit());
+        ScriptedMessagesGuard messages;
+        TShowInfoForm form;
+        TabCalls tab;
+        QWidget window;
+        window.show();
+        QString cancelCaption;
+        bool windowBlocked = false;
+        WhenShown<QProgressDialog>([&](QProgressDialog& progress) {
+            auto* cancel = progress.findChild<QPushButton*>();
+            cancelCaption = cancel->text();
+            windowBlocked = !window.isEnabled() && cancel->isEnabled();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        ImportCustomerWorkbook(XlsFixture(), db.dm(), form, tab.refresh(), &window);
+        qputenv("KORVANE_XLSREAD", realReader);
+        QCOMPARE(cancelCaption, QString("取消"));
+        QVERIFY(windowBlocked);
+        QVERIFY(window.isEnabled());
+        QCOMPARE(customers(db), QStringList());
+        QVERIFY(messages->shown.isEmpty());
+        QVERIFY(!form.isVisible());
+        QCOMPARE(tab.reloads, 1);
     }
 
     void aRowWhoseSecondInsertFailsStoresNothing() {
