@@ -7,6 +7,7 @@ const QString StatementFault::FaultText = QStringLiteral("statement fault: this 
 void StatementFault::arm(int n) {
     countdown_ = n > 0 ? n : 0;
     struck_ = false;
+    loseCommitAnswer_ = false;
 }
 
 void StatementFault::countDown() {

@@ -275,6 +275,23 @@ void DrillRoad(TestDatabase& db, ScriptedMessages& messages, const QString& road
         attempt = DrillSave();
         image->restore();
     }
+    if (TestDatabase::onServer()) {
+        // The server committed, and its answer was lost with the connection: the save stands, once.
+        DrillSave attempt = open();
+        messages.shown.clear();
+        StatementFault::loseNextCommitAnswer();
+        attempt.save();
+        const bool lost = StatementFault::struck();
+        StatementFault::disarm();
+        if (!lost)
+            inconsistency(0, QStringLiteral("the save committed nothing whose answer could be lost"));
+        else if (TablesSnapshot(db) != after || !attempt.saidSaved())
+            inconsistency(0, QStringLiteral("the commit's answer lost, and the save did not stand as saved once: ") +
+                                 messages.texts().join(QLatin1Char('/')));
+        attempt = DrillSave();
+        image->restore();
+        ++statements;
+    }
     qInfo("%s: %d statements faulted, inconsistencies: %d", qPrintable(road), statements, found);
     ++tally.roads;
     tally.statements += statements;
