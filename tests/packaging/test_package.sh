@@ -54,6 +54,8 @@ dpkg -x "$deb" "$root"
 desktop-file-validate "$root/usr/share/applications/korvane.desktop"
 grep -qx 'Categories=Office;.*' "$root/usr/share/applications/korvane.desktop" || fail "not in the office menu"
 "$here/udev_rule_check.py" "$root/lib/udev/rules.d/70-korvane.rules"
+dpkg-deb -e "$deb" "$work/control"
+"$here/postinst_trigger_check.py" "$root/lib/udev/rules.d/70-korvane.rules" "$work/control/postinst"
 
 step "first start as an unprivileged user"
 home="$work/home"
