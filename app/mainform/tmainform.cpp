@@ -37,6 +37,7 @@
 #include "mainform/pagecontrol.h"
 #include "mainform/statuspanels.h"
 #include "mainform/tabwindows.h"
+#include "mainform/tmanualform.h"
 #include "mainform/traytip.h"
 #include "queries/tbillsumform.h"
 #include "queries/tcallsumform.h"
@@ -165,6 +166,7 @@ void TMainForm::connectActions() {
     connect(MIComAndUSB, &QAction::triggered, this, [this] { ShowSetDeviceForm(this); });
     connect(MIUsbToCom, &QAction::triggered, this, [this] { ShowUsbToComForm(this); });
     connect(MiAbout, &QAction::triggered, this, [this] { ShowAbout(this); });
+    connect(MiHContent, &QAction::triggered, this, [this] { ShowManual(this); });
     connect(MiPrintSetup, &QAction::triggered, this, &TMainForm::MiPrintSetupClick);
     connect(MiChangePwd, &QAction::triggered, this, [this] { ShowModifyPwd(this); });
     connect(MiUser, &QAction::triggered, this, [this] { ShowUserForm(this); });

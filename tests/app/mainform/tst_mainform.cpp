@@ -382,6 +382,8 @@ private slots:
                                       << "盈亏查询";
         QTest::newRow("about") << "MiAbout"
                                << "AboutForm";
+        QTest::newRow("help") << "MiHContent"
+                              << "帮助";
         QTest::newRow("new customer") << "MiNewCust"
                                       << "客户信息明细";
         const QList<QPair<const char*, const char*>> queries = {
