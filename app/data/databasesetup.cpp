@@ -10,6 +10,7 @@
 #include "data/embeddedengine.h"
 #include "data/schema/sqlite.h"
 #include "data/sqltext.h"
+#include "privatefiles.h"
 
 namespace databasesetup {
 
@@ -35,6 +36,7 @@ bool writeFile(const QString& path, const QByteArray& content, QString* error) {
         *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
         return false;
     }
+    privatefiles::MakeOwnerOnly(path);
     return true;
 }
 
@@ -75,6 +77,8 @@ bool CreateDatabase(const QString& databasePath, QString* error) {
         sqlite3_close(db);
         return false;
     }
+    // Before the first write: the engine gives its journal and WAL the database file's own mode.
+    privatefiles::MakeOwnerOnly(databasePath);
     bool ok = run(db, QStringLiteral("PRAGMA journal_mode = WAL"), error) &&
               run(db, QStringLiteral("PRAGMA synchronous = FULL"), error) &&
               run(db, QStringLiteral("BEGIN"), error);

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
+#include <utility>
 
 #include "appstate.h"
 #include "callerid/tcallform.h"
@@ -254,6 +255,8 @@ void TMainForm::FormLogonOK() {
     EnableMenusByRights();
     PageControl1->setTabVisible(PageControl1->indexOf(tsTest), App().diagnosticsOn());
     Tabs().CallForm->ShowCallCount();
+    if (!startupNote_.isEmpty())
+        StatusBar1->setPanelText(TStatusPanels::TextPanel, std::exchange(startupNote_, QString()));
     TelDevices->OpenTelPorts();
     startDailyBackup();
 }
