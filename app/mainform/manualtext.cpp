@@ -133,9 +133,9 @@ bool readCompressed(const QString& path, QByteArray* bytes) {
     int got;
     while ((got = gzread(file, buffer, sizeof buffer)) > 0)
         bytes->append(buffer, got);
-    const bool ok = got == 0;
-    gzclose(file);
-    return ok;
+    // A stream cut short reads as far as it goes; only closing tells.
+    const int closed = gzclose(file);
+    return got == 0 && closed == Z_OK;
 }
 
 }  // namespace
