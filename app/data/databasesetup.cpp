@@ -68,6 +68,7 @@ bool CreateDatabase(const QString& databasePath, QString* error) {
         *error = QStringLiteral("cannot create the folder of %1").arg(databasePath);
         return false;
     }
+    privatefiles::MakeOwnerOnly(QFileInfo(databasePath).absolutePath());
     PrepareEmbeddedEngine();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &db,
