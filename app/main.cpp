@@ -8,6 +8,7 @@
 #include "customers/tshowinfoform.h"
 #include "data/dmwater.h"
 #include "mainform/tmainform.h"
+#include "privatefiles.h"
 #include "sales/tprintordersform.h"
 #include "startup/connectatstart.h"
 #include "startup/datafolder.h"
@@ -19,6 +20,7 @@
 #include "ui/printlibrary.h"
 
 int main(int argc, char* argv[]) {
+    privatefiles::RestrictNewFilesToOwner();
     KorvaneApplication app(argc, argv);
     QTextStream out(stdout);
     LoadChineseTranslations(app);
@@ -55,6 +57,7 @@ int main(int argc, char* argv[]) {
         out.flush();
         ShowInfo(datafolder::CreatedMessage(appDir));
     }
+    const QString privacyNote = datafolder::MakePrivate(appDir, TemplateDirectory());
     // Held while the program runs: a restore of the database refuses meanwhile. A second instance
     // under another name in the same folder finds it taken and runs without it.
     QLockFile folderLock(datafolder::LockFilePath(appDir));
@@ -66,6 +69,7 @@ int main(int argc, char* argv[]) {
     if (!ConnectAtStart(dataModule))
         return 0;
     TMainForm mainForm;
+    mainForm.SetStartupNote(privacyNote);
     TShowInfoForm showInfoForm;
     SetShowInfoForm(&showInfoForm);
     // Never shown or filled; its layout file is written at exit like any grid window's.

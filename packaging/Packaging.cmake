@@ -1,7 +1,7 @@
 # Installation into a Debian layout and the package korvane_<version>_amd64.deb (scripts/package).
 # The program finds what it needs from its own place, bin/../lib/korvane and bin/../share/korvane,
 # so an unpacked copy of the package runs as well as an installed one.
-set(KORVANE_VERSION 1.0.0)
+set(KORVANE_VERSION ${PROJECT_VERSION})
 set(KORVANE_PACKAGED_PROGRAMS korvane korvane-initdb halvic-sim ostrel-sim)
 set(KORVANE_PACKAGED_LIBRARIES Halvic Ezdll Ostrel PrintPrj)
 

@@ -232,7 +232,8 @@ void TCallForm::BBtnOrderClick() {
 }
 
 void TCallForm::BBtnModifyClick() {
-    const std::optional<CallKey> call = shownCall();
+    // A remark whose save failed is still its own call's, whatever the panel shows now.
+    const std::optional<CallKey> call = remarkCall_ ? remarkCall_ : shownCall();
     if (!call) {
         ShowInfo(QStringLiteral("当前没有来电信息，不能进行修改操作!"));
         return;
@@ -247,12 +248,23 @@ void TCallForm::BBtnModifyClick() {
 
 void TCallForm::BBtnSaveClick() {
     const std::optional<CallKey> call = remarkCall_ ? remarkCall_ : shownCall();
-    if (!call)
+    if (!call) {
         ShowInfo(QStringLiteral("当前没有来电信息，不能进行修改操作!"));
+        closeRemark();
+        return;
+    }
+    if (saveRemark(*call, EdtMemo->text())) {
+        closeRemark();
+        return;
+    }
+    // The buttons come back also after a failure; the remark stays in the edit and with its call, and
+    // goes onto that call before the panel shows another one, as an open remark does. An emptied
+    // remark has nothing to lose: the operator gives a call that cannot take one up that way.
+    if (EdtMemo->text().trimmed().isEmpty())
+        remarkCall_.reset();
     else
-        saveRemark(*call, EdtMemo->text());
-    // The buttons come back also after a failure; the remark then stays in the edit.
-    closeRemark();
+        remarkCall_ = call;
+    endRemarkEditing();
 }
 
 bool TCallForm::saveRemark(const CallKey& call, const QString& remark) {
@@ -293,6 +305,10 @@ bool TCallForm::saveRemark(const CallKey& call, const QString& remark) {
 
 void TCallForm::closeRemark() {
     remarkCall_.reset();
+    endRemarkEditing();
+}
+
+void TCallForm::endRemarkEditing() {
     BBtnOrder->setEnabled(true);
     BBtnModify->setEnabled(true);
     BBtnSave->setEnabled(false);

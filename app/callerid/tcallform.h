@@ -74,12 +74,14 @@ private:
     // Writes the remark onto the call; false, after telling the operator, when no row took it.
     bool saveRemark(const CallKey& call, const QString& remark);
     void closeRemark();
+    // The buttons as outside remark editing; a remark that could not be saved stays with its call.
+    void endRemarkEditing();
     // Before the panel shows another call: an open remark goes onto the call it was begun for, and
     // stays open with that call when it could not be saved.
     void settleOpenRemark();
     void tellOtherTabs(const QString& custId);
     void WMCallOrdered(const QString& text);
 
-    // The call whose remark is open in EdtMemo, fixed when 修改 starts.
+    // The call whose remark is in EdtMemo, fixed when 修改 starts; kept until the remark is saved.
     std::optional<CallKey> remarkCall_;
 };

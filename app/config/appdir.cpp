@@ -49,3 +49,8 @@ QString ApplicationDirectory() {
 QString AppFilePath(const QString& fileName) {
     return QDir(ApplicationDirectory()).filePath(fileName);
 }
+
+QString ManualDirectory() {
+    return TemplateDirectory().isEmpty() ? besideProgram(QStringLiteral("man"))
+                                         : besideProgram(QStringLiteral("../share/man/man1"));
+}

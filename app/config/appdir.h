@@ -22,3 +22,7 @@ QString TemplateDirectory();
 // Where the caller-ID and printing libraries lie: <prefix>/bin/../lib/korvane for an installed
 // program (one with templates), else the executable's directory.
 QString ProgramLibraryDirectory();
+
+// Where the manual pages lie: <prefix>/share/man/man1 for an installed program (compressed), else
+// man/ beside the program, where the build copies them.
+QString ManualDirectory();

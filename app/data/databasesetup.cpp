@@ -10,6 +10,7 @@
 #include "data/embeddedengine.h"
 #include "data/schema/sqlite.h"
 #include "data/sqltext.h"
+#include "privatefiles.h"
 
 namespace databasesetup {
 
@@ -35,6 +36,7 @@ bool writeFile(const QString& path, const QByteArray& content, QString* error) {
         *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
         return false;
     }
+    privatefiles::MakeOwnerOnly(path);
     return true;
 }
 
@@ -66,6 +68,7 @@ bool CreateDatabase(const QString& databasePath, QString* error) {
         *error = QStringLiteral("cannot create the folder of %1").arg(databasePath);
         return false;
     }
+    privatefiles::MakeOwnerOnly(QFileInfo(databasePath).absolutePath());
     PrepareEmbeddedEngine();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &db,
@@ -75,6 +78,8 @@ bool CreateDatabase(const QString& databasePath, QString* error) {
         sqlite3_close(db);
         return false;
     }
+    // Before the first write: the engine gives its journal and WAL the database file's own mode.
+    privatefiles::MakeOwnerOnly(databasePath);
     bool ok = run(db, QStringLiteral("PRAGMA journal_mode = WAL"), error) &&
               run(db, QStringLiteral("PRAGMA synchronous = FULL"), error) &&
               run(db, QStringLiteral("BEGIN"), error);

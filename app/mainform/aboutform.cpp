@@ -1,5 +1,6 @@
 #include "mainform/aboutform.h"
 
+#include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,6 +10,7 @@
 #include "mainform/colours.h"
 #include "resources/icons.h"
 #include "ui/messageservice.h"
+#include "version.h"
 
 namespace {
 const QStringList AboutLines{
@@ -25,9 +27,14 @@ constexpr int ScrollIntervalMs = 40;
 TAboutForm::TAboutForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       sbClose(new QToolButton(this)),
-      TimerScroll(new QTimer(this)) {
+      TimerScroll(new QTimer(this)),
+      LblVersion(new QLabel(QStringLiteral("版本 ") + ProgramVersion(), this)) {
     setObjectName(QStringLiteral("AboutForm"));
     setFixedSize(400, 260);
+    // Stands still under the title while the text scrolls: what a support call asks first.
+    LblVersion->setObjectName(QStringLiteral("LblVersion"));
+    LblVersion->setStyleSheet(QStringLiteral("color: white;"));
+    LblVersion->setGeometry(90, 60, width() - 120, 24);
     sbClose->setObjectName(QStringLiteral("sbClose"));
     sbClose->setText(QStringLiteral("X"));
     sbClose->setGeometry(width() - 28, 4, 24, 24);

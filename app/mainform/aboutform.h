@@ -2,11 +2,13 @@
 
 #include <QDialog>
 
+class QLabel;
 class QTimer;
 class QToolButton;
 
 // The About window: a borderless picture with a scrolling text. The first click on the picture stops
-// the scrolling, a second one closes it, as does its "X" button.
+// the scrolling, a second one closes it, as does its "X" button. The program's version stands under
+// the title.
 class TAboutForm : public QDialog {
     Q_OBJECT
 public:
@@ -14,6 +16,7 @@ public:
 
     QToolButton* sbClose;
     QTimer* TimerScroll;
+    QLabel* LblVersion;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

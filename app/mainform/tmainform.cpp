@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
+#include <utility>
 
 #include "appstate.h"
 #include "callerid/tcallform.h"
@@ -37,6 +38,7 @@
 #include "mainform/pagecontrol.h"
 #include "mainform/statuspanels.h"
 #include "mainform/tabwindows.h"
+#include "mainform/tmanualform.h"
 #include "mainform/traytip.h"
 #include "queries/tbillsumform.h"
 #include "queries/tcallsumform.h"
@@ -165,6 +167,7 @@ void TMainForm::connectActions() {
     connect(MIComAndUSB, &QAction::triggered, this, [this] { ShowSetDeviceForm(this); });
     connect(MIUsbToCom, &QAction::triggered, this, [this] { ShowUsbToComForm(this); });
     connect(MiAbout, &QAction::triggered, this, [this] { ShowAbout(this); });
+    connect(MiHContent, &QAction::triggered, this, [this] { ShowManual(this); });
     connect(MiPrintSetup, &QAction::triggered, this, &TMainForm::MiPrintSetupClick);
     connect(MiChangePwd, &QAction::triggered, this, [this] { ShowModifyPwd(this); });
     connect(MiUser, &QAction::triggered, this, [this] { ShowUserForm(this); });
@@ -252,6 +255,8 @@ void TMainForm::FormLogonOK() {
     EnableMenusByRights();
     PageControl1->setTabVisible(PageControl1->indexOf(tsTest), App().diagnosticsOn());
     Tabs().CallForm->ShowCallCount();
+    if (!startupNote_.isEmpty())
+        StatusBar1->setPanelText(TStatusPanels::TextPanel, std::exchange(startupNote_, QString()));
     TelDevices->OpenTelPorts();
     startDailyBackup();
 }

@@ -111,6 +111,9 @@ public:
     // customer found for the call, and comes to the front.
     void OrderFromCall(const QDateTime& callTime, const QString& callerTel, const QString& custId);
 
+    // Shown in the status bar once it appears after logon (what start-up did to the data folder).
+    void SetStartupNote(const QString& note) { startupNote_ = note; }
+
     void FormLogonOK();
     void EnableMenusByRights();
     void TimerShowDateTimer();
@@ -145,6 +148,7 @@ private:
     TLogonCarrier* logonCarrier_ = nullptr;
     DailyBackup* dailyBackup_ = nullptr;
     QSystemTrayIcon* trayIcon_ = nullptr;
+    QString startupNote_;
     bool firstShowing_ = true;
     bool endingWithoutQuestion_ = false;
 };

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "data/databasesetup.h"
+#include "privatefiles.h"
 
 namespace datafolder {
 
@@ -19,8 +20,9 @@ bool copyTemplates(const QDir& from, const QDir& to, QString* error) {
             *error = QStringLiteral("无法复制%1到%2").arg(from.filePath(name), target);
             return false;
         }
-        // The templates are read-only under the prefix; the operator's copies are his to change.
-        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+        // The templates are read-only and readable by all under the prefix; the operator's copies are
+        // his alone, to read and to change.
+        privatefiles::MakeOwnerOnly(target);
     }
     return true;
 }
@@ -38,6 +40,7 @@ Outcome Prepare(const QString& folder, const QString& templates, QString* error)
         *error = QStringLiteral("无法建立数据文件夹%1").arg(folder);
         return Outcome::Failed;
     }
+    privatefiles::MakeOwnerOnly(folder);
     if (!copyTemplates(QDir(templates), dir, error))
         return Outcome::Failed;
     const QString database = dir.filePath(QStringLiteral("data/water.db"));
@@ -51,6 +54,21 @@ Outcome Prepare(const QString& folder, const QString& templates, QString* error)
 QString CreatedMessage(const QString& folder) {
     return QStringLiteral("数据文件夹已建立：%1\n配置文件和数据库都在这里，每日备份在其中的backup文件夹。")
         .arg(QDir::toNativeSeparators(folder));
+}
+
+QString MakePrivate(const QString& folder, const QString& templates) {
+    if (templates.isEmpty() || !QFileInfo(folder).isDir())
+        return {};
+    const privatefiles::Tightening done = privatefiles::TightenFolder(folder);
+    QString note;
+    if (done.changed > 0)
+        note = QStringLiteral("数据文件夹%1原来其他用户也能读取，已改为只有本用户能读写（%2项）")
+                   .arg(QDir::toNativeSeparators(folder))
+                   .arg(done.changed);
+    if (!done.failures.isEmpty())
+        note += (note.isEmpty() ? QString() : QStringLiteral("；")) +
+                QStringLiteral("无法改为只有本用户能读写：") + done.failures.join(QStringLiteral("，"));
+    return note;
 }
 
 QString LockFilePath(const QString& folder) {

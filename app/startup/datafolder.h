@@ -15,6 +15,12 @@ Outcome Prepare(const QString& folder, const QString& templates, QString* error)
 // What the operator reads once, after the first start made the folder.
 QString CreatedMessage(const QString& folder);
 
+// An installed program's folder is its user's alone: the folder and everything in it lose every right
+// of group and others (an older version left them readable by every account). The note for the
+// status bar on what was changed or could not be; empty when all was private already, and always
+// for a build tree (templates empty).
+QString MakePrivate(const QString& folder, const QString& templates);
+
 // The lock file a running program holds in its application directory, so that a restore of the
 // database does not pull it from under the program.
 QString LockFilePath(const QString& folder);

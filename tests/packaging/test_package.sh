@@ -58,6 +58,8 @@ grep -qx 'Categories=Office;.*' "$root/usr/share/applications/korvane.desktop" |
 # The program starts the .xls reader from its libraries' place: it must run from there as shipped.
 "$root/usr/lib/korvane/korvane-xlsread" "$here/../app/customers/fixtures/customers.xls" | tail -c 1 | grep -qx d ||
     fail "the shipped .xls reader does not read the test workbook"
+dpkg-deb -e "$deb" "$work/control"
+"$here/postinst_trigger_check.py" "$root/lib/udev/rules.d/70-korvane.rules" "$work/control/postinst"
 
 step "first start as an unprivileged user"
 home="$work/home"
@@ -106,6 +108,17 @@ for file in Korvane.ini DictParam.ini Display.ini Packet.ini odbc.ini odbcinst.i
     [ -f "$data/$file" ] || fail "no $data/$file"
 done
 [ "$(stat -c %U "$data/data/water.db")" = "$(stat -c %U "$home")" ] || fail "the database is not the user's"
+# The folder and everything in it, the open database's WAL files too, are the user's alone.
+open=$(find "$data" ! -type l -perm /077 -printf '%m %p\n')
+[ -z "$open" ] || fail "open to other accounts:
+$open"
+if [ "$(id -u)" -eq 0 ]; then
+    for file in data/water.db Korvane.ini odbc.ini; do
+        if setpriv --reuid=daemon --regid="$(id -g daemon)" --clear-groups cat "$data/$file" >/dev/null 2>&1; then
+            fail "another account (daemon) read $data/$file"
+        fi
+    done
+fi
 DISPLAY=$display xdotool keydown --window "$box" Return
 # Then the main window, and over it the logon dialog: the one other window the program opens.
 window "主界面" >/dev/null || fail "no main window; output:

@@ -15,6 +15,7 @@
 #include "data/backup/restore.h"
 #include "data/databasesetup.h"
 #include "data/serversetup.h"
+#include "privatefiles.h"
 #include "startup/datafolder.h"
 
 namespace {
@@ -103,6 +104,7 @@ int restoreDatabase(const QString& copy, const QDir& appDir, QTextStream& out, Q
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    privatefiles::RestrictNewFilesToOwner();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout), err(stderr);
     QStringList args = app.arguments().mid(1);

@@ -9,6 +9,7 @@
 #include "data/backup/backupset.h"
 #include "data/backup/databasecopy.h"
 #include "data/dmwater.h"
+#include "privatefiles.h"
 
 namespace {
 
@@ -59,7 +60,9 @@ bool DailyBackup::start(const QString& database, const QString& folder, const QD
     worker_ = std::thread([this, database, folder, today] {
         QString reason;
         bool ok = QDir().mkpath(folder);
-        if (!ok)
+        if (ok)
+            privatefiles::MakeOwnerOnly(folder);
+        else
             reason = QStringLiteral("无法建立备份文件夹%1").arg(folder);
         ok = ok && backup::WriteCheckedCopy(database, QDir(folder).filePath(backup::CopyFileName(today)),
                                             &reason, &stop_);

@@ -10,6 +10,7 @@
 #include "data/embeddedengine.h"
 #include "data/schema/catalogue.h"
 #include "data/sqltext.h"
+#include "privatefiles.h"
 
 namespace backup {
 
@@ -120,6 +121,9 @@ bool WriteCheckedCopy(const QString& database, const QString& target, QString* e
         *error = QStringLiteral("复制数据库被中止");
         ok = false;
     }
+    // A copy holds everything the database does: its user's alone, like the database.
+    if (ok)
+        privatefiles::MakeOwnerOnly(partial);
     ok = ok && IsWholeShopDatabase(partial, error);
     if (ok && !QFile::rename(partial, target)) {
         *error = QStringLiteral("无法把%1改名为%2").arg(partial, target);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "data/backup/databasecopy.h"
+#include "privatefiles.h"
 
 namespace backup {
 
@@ -44,7 +45,8 @@ bool RestoreDatabase(const QString& copy, const QString& database, const QDateTi
         *error = QStringLiteral("无法把%1复制到%2").arg(copy, incoming);
         return false;
     }
-    QFile::setPermissions(incoming, QFile::permissions(incoming) | QFileDevice::WriteOwner);
+    // Whatever mode the copy had, the database is its user's alone and his to write.
+    privatefiles::MakeOwnerOnly(incoming);
     keptAside->clear();
     if (target.exists()) {
         const QString aside =

@@ -81,6 +81,20 @@ qsizetype firstUnsendable(const QString& sql) {
     return -1;
 }
 
+// What did not happen, in the operator's words: a search is not run, a write not saved.
+QString notDoneText(const QString& sql) {
+    const QString text = sql.trimmed();
+    qsizetype end = 0;
+    while (end < text.size() && text.at(end).isLetter())
+        ++end;
+    const QString verb = text.left(end).toLower();
+    if (verb == QLatin1String("select"))
+        return QStringLiteral("没有查询");
+    if (verb == QLatin1String("insert") || verb == QLatin1String("update") || verb == QLatin1String("delete"))
+        return QStringLiteral("没有保存");
+    return QStringLiteral("没有执行");
+}
+
 }  // namespace
 
 QByteArray StatementText(const QString& sql) {
@@ -88,7 +102,8 @@ QByteArray StatementText(const QString& sql) {
     if (at < 0)
         return sql.toUtf8();
     const QString code = QStringLiteral("U+%1").arg(sql.at(at).unicode(), 4, 16, QLatin1Char('0')).toUpper();
-    throw DatabaseError(QStringLiteral("文字中含有数据库无法保存的字符（%1），没有保存").arg(code));
+    throw DatabaseError(QStringLiteral("文字中含有数据库无法处理的字符（%1），").arg(code) +
+                        notDoneText(sql));
 }
 
 struct Statement::ColumnInfo {

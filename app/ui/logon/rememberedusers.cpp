@@ -1,6 +1,26 @@
 #include "ui/logon/rememberedusers.h"
 
+#include <QStringEncoder>
+
+#include "config/inifile.h"
 #include "config/storabletext.h"
+
+namespace {
+
+bool fitsOneValue(const QString& users) {
+    QStringEncoder gbk("GBK");
+    const QByteArray bytes = gbk.encode(users);
+    return bytes.size() <= IniFile::MaxValueBytes;
+}
+
+QString joinedNames(const QStringList& names) {
+    QString users;
+    for (const QString& name : names)
+        users += name + QLatin1Char(';');
+    return users;
+}
+
+}  // namespace
 
 QStringList SplitToItems(const QString& text) {
     QStringList items;
@@ -24,19 +44,25 @@ int LastUserIndex(const QString& lastUser, int count) {
 }
 
 LogonHistory RememberUser(const LogonHistory& history, const QString& userName) {
-    const QStringList names = SplitToItems(history.Users);
+    QStringList names = SplitToItems(history.Users);
     const QString wanted = userName.trimmed();
     LogonHistory updated = history;
-    for (int i = 0; i < names.size(); ++i) {
-        // Compared trimmed, so a name remembered with blanks is not appended again at every logon.
-        if (names.at(i).trimmed() == wanted) {
-            updated.LastUser = QString::number(i);
-            return updated;
-        }
+    // Compared trimmed, so a name remembered with blanks is not appended again at every logon.
+    qsizetype position = -1;
+    for (qsizetype i = 0; i < names.size() && position < 0; ++i)
+        if (names.at(i).trimmed() == wanted)
+            position = i;
+    if (position < 0) {
+        if (!FirstUnlistableCharacter(userName).isEmpty())
+            return history;
+        updated.Users = history.Users + userName + QLatin1Char(';');
+        names << userName;
+        position = names.size() - 1;
     }
-    if (!FirstUnlistableCharacter(userName).isEmpty())
-        return history;
-    updated.Users = history.Users + userName + QLatin1Char(';');
-    updated.LastUser = QString::number(names.size());
+    // A longer value would not be written at all: the oldest names give way, never the one just used.
+    qsizetype dropped = 0;
+    while (!fitsOneValue(updated.Users) && dropped < position)
+        updated.Users = joinedNames(names.mid(++dropped));
+    updated.LastUser = QString::number(position - dropped);
     return updated;
 }

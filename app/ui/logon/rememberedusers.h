@@ -15,5 +15,6 @@ int LastUserIndex(const QString& lastUser, int count);
 
 // The history after a successful logon of `userName`: an unknown name is appended as typed (blanks
 // kept) and becomes LastUser; a known one (compared trimmed) only becomes LastUser. A name the list
-// cannot hold (FirstUnlistableCharacter) leaves the history unchanged.
+// cannot hold (FirstUnlistableCharacter) leaves the history unchanged. When Users would outgrow one INI
+// value, the oldest names are dropped so that the user just logged on is always kept.
 LogonHistory RememberUser(const LogonHistory& history, const QString& userName);

@@ -299,6 +299,75 @@ private slots:
         QVERIFY(!form.EdtMemo->isEnabled());
     }
 
+    // After 保存 failed, the remark still belongs to its call: what shows another call next puts it
+    // onto that call, as with a remark left open.
+    void aRemarkWhoseSaveFailedStaysWithItsCall_data() {
+        QTest::addColumn<QString>("next");
+        QTest::newRow("next call") << "call";
+        QTest::newRow("row click") << "click";
+        QTest::newRow("清除") << "clear";
+    }
+    void aRemarkWhoseSaveFailedStaysWithItsCall() {
+        QFETCH(QString, next);
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        App().NewTelFlash = false;
+        TCallForm form;
+        form.RegisterCall(1, "111");
+        SetClock(CallTime.addSecs(1));
+        form.RegisterCall(1, "222");
+        db.dm().ExecSql("Delete from CallInfo where CallTel = '222'");
+        form.BBtnModify->click();
+        form.EdtMemo->setText("要发票");
+        form.BBtnSave->click();
+        QCOMPARE(msgs->texts(),
+                 QStringList{"来电记录中没有这次来电（222 2026-12-12 09:30:06），备注没有保存!"});
+        QVERIFY(form.BBtnModify->isEnabled() && !form.BBtnSave->isEnabled());
+        // The call's row is back (a second counter, a restored table): the remark can go onto it now.
+        db.dm().ExecSql("Insert into CallInfo(CallTel, CallDate) Values('222', '2026-12-12 09:30:06')");
+
+        if (next == "call") {
+            SetClock(CallTime.addSecs(2));
+            form.RegisterCall(1, "333");
+        } else if (next == "click") {
+            const QModelIndex first = form.DBGridEh1->model()->index(0, 0);
+            form.DBGridEh1->setCurrentIndex(first);
+            emit form.DBGridEh1->clicked(first);
+        } else {
+            form.SelectRow(1);
+            form.PiDelete->trigger();
+        }
+        QCOMPARE(db.scalar("Select Memo from CallInfo where CallTel = '222'"), QString("要发票"));
+        QCOMPARE(db.scalar("Select Memo from CallInfo where CallTel = '111'"), QString());
+        QCOMPARE(msgs->shown.size(), size_t(1));
+        // The panel's remark is the call shown now, not the one just saved.
+        QCOMPARE(form.EdtMemo->text(), QString());
+    }
+
+    // A remark its call can never take is given up by emptying it and saving: the next call is free.
+    void anEmptiedRemarkIsLetGo() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        App().NewTelFlash = false;
+        TCallForm form;
+        form.RegisterCall(1, "111");
+        db.dm().ExecSql("Delete from CallInfo");
+        form.BBtnModify->click();
+        form.EdtMemo->setText("要发票");
+        form.BBtnSave->click();
+        form.BBtnModify->click();
+        form.EdtMemo->clear();
+        form.BBtnSave->click();
+        QCOMPARE(msgs->shown.size(), size_t(2));
+        SetClock(CallTime.addSecs(1));
+        form.RegisterCall(1, "222");
+        QCOMPARE(msgs->shown.size(), size_t(2));
+        form.BBtnModify->click();
+        form.EdtMemo->setText("新来电");
+        form.BBtnSave->click();
+        QCOMPARE(db.scalar("Select Memo from CallInfo where CallTel = '222'"), QString("新来电"));
+    }
+
     // Clearing takes the call off the list only; the same number later is one row again.
     void deleteThenTheSameNumberAgain() {
         TestDatabase db;

@@ -1,5 +1,6 @@
 #include <sqlite3.h>
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -25,6 +26,11 @@ const QDate Monday(2026, 12, 14);
 
 QString backupFolder() {
     return QDir(TestDatabase::appDir()).filePath(QStringLiteral("backup"));
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 07777;
 }
 
 QString copyPath(const QDate& day) {
@@ -263,16 +269,26 @@ private slots:
         QCOMPARE(kept, expected);
     }
 
+    // The copies, their folder and a restored database are the user's alone, also under a umask that
+    // shares (a copy carried over from elsewhere may come readable by all).
     void restoreRoundTrip() {
         TestDatabase db;
         DailyBackup backup;
-        QVERIFY(runBackup(backup, Monday));
+        const mode_t savedUmask = ::umask(022);
+        const bool copied = runBackup(backup, Monday);
+        ::umask(savedUmask);
+        QVERIFY(copied);
+        QCOMPARE(modeOf(backupFolder()), mode_t(0700));
+        QCOMPARE(modeOf(copyPath(Monday)), mode_t(0600));
+        QVERIFY(QFile::setPermissions(copyPath(Monday), QFile::permissions(copyPath(Monday)) |
+                                                            QFileDevice::ReadGroup | QFileDevice::ReadOther));
         addUser(db.databasePath(), QStringLiteral("after"));
         QCOMPARE(users(db.databasePath()), 3);
 
         const InitdbRun run = restore({copyPath(Monday), TestDatabase::appDir()});
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
         QCOMPARE(users(db.databasePath()), 2);
+        QCOMPARE(modeOf(db.databasePath()), mode_t(0600));
         const QStringList aside = QDir(TestDatabase::appDir() + QStringLiteral("/data"))
                                       .entryList({QStringLiteral("water-before-restore-*.db")}, QDir::Files);
         QCOMPARE(aside.size(), 1);

@@ -180,6 +180,25 @@ private slots:
             }
         }
         QCOMPARE(db.count("CustInfo"), 0);
+        // The refusal says what did not happen: a search is not "not saved".
+        const struct {
+            QString sql;
+            QString says;
+        } wording[] = {
+            {"Select * from CustInfo where Memo like " + QuotedStr(QString("%a") + QChar(0) + "%"),
+             "没有查询"},
+            {"Update CustInfo set Memo = " + QuotedStr(QString(QChar(0xD800))), "没有保存"},
+            {"Delete from CustInfo where CustID = " + QuotedStr(QString(QChar(0))), "没有保存"},
+        };
+        for (const auto& w : wording) {
+            try {
+                DataSet rows;
+                db.dm().OpenQuery(rows, w.sql);
+                QFAIL("no error raised");
+            } catch (const DatabaseError& e) {
+                QVERIFY2(e.text().endsWith(w.says), qPrintable(e.text()));
+            }
+        }
         const QString kept = QString("a\tb\r\nc") + QChar(1) + QString::fromUtf8("\xF0\x9F\x98\x80");
         db.dm().ExecSql("Insert into CustInfo (CustID, Memo) Values ('K', " + QuotedStr(kept) + ")");
         QCOMPARE(db.scalar("Select Memo from CustInfo where CustID = 'K'"), kept);

@@ -361,6 +361,19 @@ private slots:
             QCOMPARE(bar->actionGeometry(menu->menuAction()).width(), 80);
     }
 
+    // What start-up did to the data folder is told when the status bar appears, after the call count.
+    void theStartupNoteShowsWithTheStatusBar() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        TMainForm form;
+        const QString note =
+            QStringLiteral("数据文件夹/srv/Korvane原来其他用户也能读取，已改为只有本用户能读写（3项）");
+        form.SetStartupNote(note);
+        form.FormLogonOK();
+        QCOMPARE(form.StatusBar1->panelText(TStatusPanels::TextPanel), note);
+        QVERIFY(msgs->texts().isEmpty());
+    }
+
     void menuItemsOpenTheirWindows_data() {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("window");
@@ -382,6 +395,8 @@ private slots:
                                       << "盈亏查询";
         QTest::newRow("about") << "MiAbout"
                                << "AboutForm";
+        QTest::newRow("help") << "MiHContent"
+                              << "帮助";
         QTest::newRow("new customer") << "MiNewCust"
                                       << "客户信息明细";
         const QList<QPair<const char*, const char*>> queries = {

@@ -1,4 +1,7 @@
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -6,6 +9,7 @@
 
 #include "config/appdir.h"
 #include "data/backup/databasecopy.h"
+#include "privatefiles.h"
 #include "startup/datafolder.h"
 
 namespace {
@@ -23,6 +27,60 @@ QStringList iniFilesIn(const QString& folder) {
 bool sameBytes(const QString& a, const QString& b) {
     QFile fa(a), fb(b);
     return fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly) && fa.readAll() == fb.readAll();
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 07777;
+}
+
+// The folder and every entry under it that group or others may use, with its mode.
+QStringList openToOthers(const QString& folder) {
+    QStringList open;
+    QDirIterator entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    for (QString path = folder; !path.isEmpty(); path = entries.hasNext() ? entries.next() : QString())
+        if (!QFileInfo(path).isSymLink() && (modeOf(path) & 077) != 0)
+            open << QStringLiteral("%1 %2").arg(path).arg(modeOf(path), 4, 8, QLatin1Char('0'));
+    return open;
+}
+
+// Reads the file as the unprivileged account nobody: what any other user of the machine could do.
+bool nobodyCanRead(const QString& path) {
+    QProcess cat;
+    cat.start(QStringLiteral("runuser"), {"-u", "nobody", "--", "cat", path});
+    return cat.waitForFinished(10000) && cat.exitStatus() == QProcess::NormalExit && cat.exitCode() == 0;
+}
+
+// A root other accounts may pass through, as a home folder is: only the modes inside it decide.
+class OpenRoot {
+public:
+    OpenRoot() {
+        QFile::setPermissions(dir_.path(), QFile::permissions(dir_.path()) | QFileDevice::ExeOther);
+    }
+    QString filePath(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// The umask a shell usually leaves, so that only the program's own modes keep the files private.
+class SharingUmask {
+public:
+    SharingUmask() : saved_(::umask(022)) {}
+    ~SharingUmask() { ::umask(saved_); }
+
+private:
+    mode_t saved_;
+};
+
+void writeFile(const QString& path, const QByteArray& bytes, QFileDevice::Permissions permissions) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    QVERIFY(file.setPermissions(permissions));
 }
 
 // A package's layout in a folder of its own: korvane-initdb in bin/, the INI templates in share/korvane/.
@@ -43,6 +101,7 @@ public:
 
     // Runs the copied tool as a user whose home is home/; extra variables set or, when empty, unset.
     int run(const QMap<QString, QString>& environment, QString* output) const {
+        const SharingUmask umask;
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", path("home"));
@@ -111,6 +170,83 @@ private slots:
         QVERIFY(!QFileInfo::exists(QDir(folder).filePath("Display.ini")));
     }
 
+    // The customers, the accounts' passwords and the database are the user's alone: the folder is 0700
+    // and every file in it 0600, the daily copies too, whatever umask the program was started with.
+    void theFolderAndItsFilesAreTheUsersAlone() {
+        const SharingUmask umask;
+        OpenRoot root;
+        const QString folder = root.filePath("home/Korvane");
+        QString error;
+        QCOMPARE(datafolder::Prepare(folder, shippedDir(), &error), datafolder::Outcome::Created);
+        const QString copy = QDir(folder).filePath("backup/water-2026-12-12.db");
+        // Made as the daily backup makes it; the copy written into it is what is checked.
+        QVERIFY(QDir().mkdir(QFileInfo(copy).absolutePath(),
+                             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QVERIFY2(backup::WriteCheckedCopy(QDir(folder).filePath("data/water.db"), copy, &error),
+                 qPrintable(error));
+        QCOMPARE(modeOf(folder), mode_t(0700));
+        QCOMPARE(modeOf(QDir(folder).filePath("data/water.db")), mode_t(0600));
+        QCOMPARE(modeOf(QDir(folder).filePath("Korvane.ini")), mode_t(0600));
+        QCOMPARE(modeOf(QDir(folder).filePath("odbc.ini")), mode_t(0600));
+        QCOMPARE(modeOf(copy), mode_t(0600));
+        QCOMPARE(openToOthers(folder), QStringList());
+
+        if (::geteuid() != 0)
+            QSKIP("reading as another account needs root (runuser -u nobody); the modes were checked");
+        // The check itself can tell: a shared file beside the folder is readable to nobody.
+        writeFile(root.filePath("home/shared.txt"), "x",
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+        QVERIFY(nobodyCanRead(root.filePath("home/shared.txt")));
+        for (const char* name : {"data/water.db", "Korvane.ini", "odbc.ini", "backup/water-2026-12-12.db"})
+            QVERIFY2(!nobodyCanRead(QDir(folder).filePath(name)), name);
+    }
+
+    // A folder an older version left open to every account is closed at start-up, once, with a note
+    // for the status bar; a link in it is neither followed nor changed.
+    void anOpenFolderIsMadePrivateOnce() {
+        OpenRoot root;
+        const QString folder = root.filePath("Korvane");
+        const auto shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                            QFileDevice::ReadOther;
+        writeFile(QDir(folder).filePath("Korvane.ini"), "[LogonInfo]\r\n", shared);
+        writeFile(QDir(folder).filePath("data/water.db"), "db", shared);
+        writeFile(QDir(folder).filePath("backup/water-2026-12-01.db"), "copy", shared);
+        writeFile(root.filePath("elsewhere.txt"), "not ours", shared);
+        QVERIFY(QFile::link(root.filePath("elsewhere.txt"), QDir(folder).filePath("link.txt")));
+        const auto sharedFolder =
+            shared | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        for (const QString& dir : {folder, QDir(folder).filePath("data"), QDir(folder).filePath("backup")})
+            QVERIFY(QFile::setPermissions(dir, sharedFolder));
+        QCOMPARE(openToOthers(folder).size(), 6);
+
+        // A build tree keeps its folder as it is.
+        QCOMPARE(datafolder::MakePrivate(folder, QString()), QString());
+        QCOMPARE(openToOthers(folder).size(), 6);
+
+        const QString note = datafolder::MakePrivate(folder, shippedDir());
+        QVERIFY2(note.contains(folder) && note.contains(QStringLiteral("只有本用户能读写")),
+                 qPrintable(note));
+        QCOMPARE(openToOthers(folder), QStringList());
+        QCOMPARE(modeOf(folder), mode_t(0700));
+        QCOMPARE(modeOf(QDir(folder).filePath("data/water.db")), mode_t(0600));
+        QCOMPARE(modeOf(root.filePath("elsewhere.txt")), mode_t(0644));
+        QCOMPARE(datafolder::MakePrivate(folder, shippedDir()), QString());
+    }
+
+    // The program and korvane-initdb set this before anything is created: the engine's journal and WAL
+    // and every file written later follow it.
+    void newFilesAreTheOwnersAlone() {
+        const SharingUmask umask;
+        QTemporaryDir dir;
+        privatefiles::RestrictNewFilesToOwner();
+        QVERIFY(QDir().mkpath(dir.filePath("made")));
+        QFile later(dir.filePath("made/later.txt"));
+        QVERIFY(later.open(QIODevice::WriteOnly));
+        later.close();
+        QCOMPARE(modeOf(dir.filePath("made")), mode_t(0700));
+        QCOMPARE(modeOf(later.fileName()), mode_t(0600));
+    }
+
     void aFirstStartCutShortIsCompleted() {
         QTemporaryDir folder;
         QFile own(folder.filePath("Korvane.ini"));
@@ -166,6 +302,8 @@ private slots:
         QString error;
         QVERIFY2(backup::IsWholeShopDatabase(QDir(folder).filePath("data/water.db"), &error),
                  qPrintable(error));
+        // The tool keeps the folder private whatever umask it was started with.
+        QCOMPARE(openToOthers(folder), QStringList());
         // Nothing is written under the prefix.
         QCOMPARE(QDir(prefix.path("prefix/bin")).entryList(QDir::Files), QStringList{"korvane-initdb"});
     }

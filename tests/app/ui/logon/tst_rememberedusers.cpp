@@ -1,6 +1,18 @@
+#include <QStringEncoder>
 #include <QtTest>
 
+#include "config/inifile.h"
 #include "ui/logon/rememberedusers.h"
+
+namespace {
+
+qsizetype gbkBytes(const QString& text) {
+    QStringEncoder gbk("GBK");
+    const QByteArray bytes = gbk.encode(text);
+    return bytes.size();
+}
+
+}  // namespace
 
 class TestRememberedUsers : public QObject {
     Q_OBJECT
@@ -66,6 +78,60 @@ private slots:
         const LogonHistory twice = RememberUser(once, " li ");
         QCOMPARE(twice.Users, QString(" li ;"));
         QCOMPARE(twice.LastUser, QString("0"));
+    }
+
+    // Users near the size of one INI value: the oldest names give way to the newcomer, counted in GBK
+    // bytes, and the result is a value the INI file takes and gives back whole.
+    void aFullListDropsItsOldestNames_data() {
+        QTest::addColumn<QString>("nameStem");
+        QTest::addColumn<QString>("newcomer");
+        QTest::newRow("latin") << "user"
+                               << "newcomer";
+        QTest::newRow("chinese, two bytes a character") << "王"
+                                                        << "李新来的";
+    }
+    void aFullListDropsItsOldestNames() {
+        QFETCH(QString, nameStem);
+        QFETCH(QString, newcomer);
+        QStringList names;
+        QString users;
+        for (int i = 0;; ++i) {
+            const QString name = nameStem + QString::number(i).rightJustified(4, QLatin1Char('0'));
+            if (gbkBytes(users + name + QLatin1Char(';')) > IniFile::MaxValueBytes)
+                break;
+            names << name;
+            users += name + QLatin1Char(';');
+        }
+        const QString oldest = names.first() + QLatin1Char(';');
+
+        const LogonHistory updated = RememberUser({users, "0"}, newcomer);
+        const QStringList kept = SplitToItems(updated.Users);
+        QVERIFY2(!updated.Users.startsWith(oldest), qPrintable(updated.Users.left(40)));
+        QVERIFY(updated.Users.endsWith(names.last() + QLatin1Char(';') + newcomer + QLatin1Char(';')));
+        QCOMPARE(kept, (names.mid(names.size() - kept.size() + 1) << newcomer));
+        QCOMPARE(updated.LastUser, QString::number(kept.size() - 1));
+
+        QTemporaryDir dir;
+        QFile file(dir.filePath("Korvane.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        IniFile ini(file.fileName());
+        QVERIFY2(ini.writeString("LogonInfo", "Users", updated.Users), qPrintable(ini.errorString()));
+        QCOMPARE(ini.readString("LogonInfo", "Users"), updated.Users);
+        // One name fewer would not have fitted with the newcomer: only as many as needed went.
+        const QString oneMore = names.at(names.size() - kept.size()) + QLatin1Char(';') + updated.Users;
+        QVERIFY(!ini.writeString("LogonInfo", "Users", oneMore));
+    }
+
+    void aKnownNameInAFullListStaysLast() {
+        QString users;
+        for (int i = 0; i < 300; ++i)
+            users += QStringLiteral("u%1;").arg(i, 3, 10, QLatin1Char('0'));
+        users += QStringLiteral("li;");
+        const LogonHistory updated = RememberUser({users, "0"}, "li");
+        QVERIFY(gbkBytes(updated.Users) <= IniFile::MaxValueBytes);
+        QVERIFY(updated.Users.endsWith(";li;"));
+        QCOMPARE(SplitToItems(updated.Users).at(updated.LastUser.toInt()), QString("li"));
     }
 };
 

@@ -1,0 +1,5 @@
+#include "version.h"
+
+QString ProgramVersion() {
+    return QStringLiteral(KORVANE_VERSION);
+}
