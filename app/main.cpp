@@ -12,6 +12,7 @@
 #include "startup/connectatstart.h"
 #include "startup/datafolder.h"
 #include "startup/korvaneapplication.h"
+#include "startup/shopdatabase.h"
 #include "startup/singleinstance.h"
 #include "startup/translations.h"
 #include "ui/grid/databaseform.h"
@@ -43,23 +44,20 @@ int main(int argc, char* argv[]) {
     }
 
     const QString appDir = ApplicationDirectory();
-    const datafolder::Outcome folder = datafolder::Prepare(appDir, TemplateDirectory(), &failure);
-    if (folder == datafolder::Outcome::Failed) {
+    if (datafolder::PrepareAtStart(appDir, TemplateDirectory(), out, &failure) ==
+        datafolder::Outcome::Failed) {
         out << "Korvane: " << failure << "\n";
         out.flush();
         ShowError(failure);
         return 1;
-    }
-    if (folder == datafolder::Outcome::Created) {
-        out << "Korvane: " << datafolder::CreatedMessage(appDir) << "\n";
-        out.flush();
-        ShowInfo(datafolder::CreatedMessage(appDir));
     }
     // Held while the program runs: a restore of the database refuses meanwhile. A second instance
     // under another name in the same folder finds it taken and runs without it.
     QLockFile folderLock(datafolder::LockFilePath(appDir));
     folderLock.setStaleLockTime(0);
     folderLock.tryLock(0);
+    if (!EnsureShopDatabase())
+        return 0;
 
     TDMWater dataModule;
     SetDataModule(&dataModule);

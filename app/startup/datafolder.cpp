@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextStream>
 
+#include "config/korvanesettings.h"
 #include "data/databasesetup.h"
+#include "ui/messageservice.h"
 
 namespace datafolder {
 
@@ -49,8 +52,24 @@ Outcome Prepare(const QString& folder, const QString& templates, QString* error)
 }
 
 QString CreatedMessage(const QString& folder) {
-    return QStringLiteral("数据文件夹已建立：%1\n配置文件和数据库都在这里，每日备份在其中的backup文件夹。")
+    return QStringLiteral(
+               "数据文件夹已建立：%1\n配置文件和数据库都在这里，每日备份在其中的backup文件夹。\n"
+               "第一次登录请用用户admin，密码admin；登录后请修改密码。")
         .arg(QDir::toNativeSeparators(folder));
+}
+
+Outcome PrepareAtStart(const QString& folder, const QString& templates, QTextStream& out, QString* error) {
+    const Outcome outcome = Prepare(folder, templates, error);
+    if (outcome == Outcome::Failed)
+        return outcome;
+    LoadApplicationTitle();
+    if (outcome == Outcome::Created) {
+        // Printed before the box holds the start-up, for whoever started the program from a terminal.
+        out << "Korvane: " << CreatedMessage(folder) << "\n";
+        out.flush();
+        ShowInfo(CreatedMessage(folder));
+    }
+    return outcome;
 }
 
 QString LockFilePath(const QString& folder) {
