@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "config/korvanesettings.h"
 #include "mainform/colours.h"
 #include "resources/icons.h"
 #include "ui/messageservice.h"
@@ -27,6 +28,7 @@ TAboutForm::TAboutForm(QWidget* parent)
       sbClose(new QToolButton(this)),
       TimerScroll(new QTimer(this)) {
     setObjectName(QStringLiteral("AboutForm"));
+    setWindowTitle(ProgramCaption());
     setFixedSize(400, 260);
     sbClose->setObjectName(QStringLiteral("sbClose"));
     sbClose->setText(QStringLiteral("X"));
