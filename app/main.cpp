@@ -13,6 +13,7 @@
 #include "startup/connectatstart.h"
 #include "startup/datafolder.h"
 #include "startup/korvaneapplication.h"
+#include "startup/shopdatabase.h"
 #include "startup/singleinstance.h"
 #include "startup/translations.h"
 #include "ui/grid/databaseform.h"
@@ -45,17 +46,12 @@ int main(int argc, char* argv[]) {
     }
 
     const QString appDir = ApplicationDirectory();
-    const datafolder::Outcome folder = datafolder::Prepare(appDir, TemplateDirectory(), &failure);
-    if (folder == datafolder::Outcome::Failed) {
+    if (datafolder::PrepareAtStart(appDir, TemplateDirectory(), out, &failure) ==
+        datafolder::Outcome::Failed) {
         out << "Korvane: " << failure << "\n";
         out.flush();
         ShowError(failure);
         return 1;
-    }
-    if (folder == datafolder::Outcome::Created) {
-        out << "Korvane: " << datafolder::CreatedMessage(appDir) << "\n";
-        out.flush();
-        ShowInfo(datafolder::CreatedMessage(appDir));
     }
     const QString privacyNote = datafolder::MakePrivate(appDir, TemplateDirectory());
     // Held while the program runs: a restore of the database refuses meanwhile. A second instance
@@ -63,6 +59,8 @@ int main(int argc, char* argv[]) {
     QLockFile folderLock(datafolder::LockFilePath(appDir));
     folderLock.setStaleLockTime(0);
     folderLock.tryLock(0);
+    if (!EnsureShopDatabase())
+        return 0;
 
     TDMWater dataModule;
     SetDataModule(&dataModule);

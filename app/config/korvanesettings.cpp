@@ -27,6 +27,12 @@ void LoadQuitMenuWidth() {
         App().QuitMenuWidth = ini.readInteger(MenuInfo, QuitMenuWidth, MainQuitMenuWidth);
 }
 
+void LoadApplicationTitle() {
+    const IniFile ini = KorvaneIniFile();
+    if (ini.exists())
+        SetApplicationTitle(ini.readString(SysInfo, Caption));
+}
+
 bool LoadStartupSettings() {
     if (!CheckKorvaneIni()) {
         App().NewTelFlash = false;
@@ -42,6 +48,11 @@ bool LoadStartupSettings() {
 
 QString ReadLogonTitle() {
     return KorvaneIniFile().readString(SysInfo, Caption, LogonDefaultTitle);
+}
+
+QString ProgramCaption() {
+    const QString title = ApplicationTitle();
+    return title.isEmpty() ? LogonDefaultTitle : title;
 }
 
 SysInfoSettings ReadSysInfo() {

@@ -40,6 +40,9 @@ bool CheckKorvaneIni();
 // Main window, on creation: QuitMenuWidth (default 100) into App(); silent and unchanged when the
 // file is missing.
 void LoadQuitMenuWidth();
+// Start-up, before its first message: Caption into the application title, so that every box the
+// program shows carries it. Silent and unchanged when the file is missing.
+void LoadApplicationTitle();
 // Main window, on its first showing: Caption into the application title, NewTelFlash (default yes) and
 // Logs/Write (default "0") into App(). When the file is missing: the message, the title unchanged, the
 // flash and the diagnostics off; returns false so the caller keeps its caption.
@@ -47,6 +50,8 @@ bool LoadStartupSettings();
 
 // Caption for the logon window: the Caption key, "Korvane" when absent. The caller checks the file.
 QString ReadLogonTitle();
+// The program's caption for its own windows: the application title, "Korvane" while it is empty.
+QString ProgramCaption();
 
 // The keys the system information window edits.
 struct SysInfoSettings {

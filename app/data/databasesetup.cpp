@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include "data/embeddedengine.h"
+#include "data/engineerrortext.h"
 #include "data/schema/sqlite.h"
 #include "data/sqltext.h"
 #include "privatefiles.h"
@@ -22,18 +23,17 @@ const Account accounts[] = {
 };
 
 bool run(sqlite3* db, const QString& sql, QString* error) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK)
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
         return true;
-    *error = QString::fromUtf8(message ? message : "unknown error") + QStringLiteral(" in: ") + sql;
-    sqlite3_free(message);
+    *error = QStringLiteral("建立数据库失败：%1（%2）").arg(EngineErrorText(db, rc), sql);
     return false;
 }
 
 bool writeFile(const QString& path, const QByteArray& content, QString* error) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
-        *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        *error = QStringLiteral("无法写入%1：%2").arg(path, file.errorString());
         return false;
     }
     privatefiles::MakeOwnerOnly(path);
@@ -61,11 +61,11 @@ QStringList AccountInserts() {
 
 bool CreateDatabase(const QString& databasePath, QString* error) {
     if (QFileInfo::exists(databasePath)) {
-        *error = QStringLiteral("%1 exists already; it is left as it is").arg(databasePath);
+        *error = QStringLiteral("%1已经存在，没有改动").arg(databasePath);
         return false;
     }
     if (!QDir().mkpath(QFileInfo(databasePath).absolutePath())) {
-        *error = QStringLiteral("cannot create the folder of %1").arg(databasePath);
+        *error = QStringLiteral("无法建立%1所在的文件夹").arg(databasePath);
         return false;
     }
     privatefiles::MakeOwnerOnly(QFileInfo(databasePath).absolutePath());
@@ -74,7 +74,7 @@ bool CreateDatabase(const QString& databasePath, QString* error) {
     if (sqlite3_open_v2(QFile::encodeName(databasePath).constData(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE,
                         nullptr) != SQLITE_OK) {
-        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        *error = QStringLiteral("无法建立%1：%2").arg(databasePath, EngineErrorText(db, sqlite3_errcode(db)));
         sqlite3_close(db);
         return false;
     }

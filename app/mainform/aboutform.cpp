@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "config/korvanesettings.h"
 #include "mainform/colours.h"
 #include "resources/icons.h"
 #include "ui/messageservice.h"
@@ -30,6 +31,7 @@ TAboutForm::TAboutForm(QWidget* parent)
       TimerScroll(new QTimer(this)),
       LblVersion(new QLabel(QStringLiteral("版本 ") + ProgramVersion(), this)) {
     setObjectName(QStringLiteral("AboutForm"));
+    setWindowTitle(ProgramCaption());
     setFixedSize(400, 260);
     // Stands still under the title while the text scrolls: what a support call asks first.
     LblVersion->setObjectName(QStringLiteral("LblVersion"));

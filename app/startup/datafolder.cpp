@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextStream>
 
+#include "config/korvanesettings.h"
 #include "data/databasesetup.h"
 #include "privatefiles.h"
+#include "ui/messageservice.h"
 
 namespace datafolder {
 
@@ -52,7 +55,9 @@ Outcome Prepare(const QString& folder, const QString& templates, QString* error)
 }
 
 QString CreatedMessage(const QString& folder) {
-    return QStringLiteral("数据文件夹已建立：%1\n配置文件和数据库都在这里，每日备份在其中的backup文件夹。")
+    return QStringLiteral(
+               "数据文件夹已建立：%1\n配置文件和数据库都在这里，每日备份在其中的backup文件夹。\n"
+               "第一次登录请用用户admin，密码admin；登录后请修改密码。")
         .arg(QDir::toNativeSeparators(folder));
 }
 
@@ -69,6 +74,20 @@ QString MakePrivate(const QString& folder, const QString& templates) {
         note += (note.isEmpty() ? QString() : QStringLiteral("；")) +
                 QStringLiteral("无法改为只有本用户能读写：") + done.failures.join(QStringLiteral("，"));
     return note;
+}
+
+Outcome PrepareAtStart(const QString& folder, const QString& templates, QTextStream& out, QString* error) {
+    const Outcome outcome = Prepare(folder, templates, error);
+    if (outcome == Outcome::Failed)
+        return outcome;
+    LoadApplicationTitle();
+    if (outcome == Outcome::Created) {
+        // Printed before the box holds the start-up, for whoever started the program from a terminal.
+        out << "Korvane: " << CreatedMessage(folder) << "\n";
+        out.flush();
+        ShowInfo(CreatedMessage(folder));
+    }
+    return outcome;
 }
 
 QString LockFilePath(const QString& folder) {

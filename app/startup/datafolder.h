@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QTextStream;
+
 // The data folder of an installed program. Its first start copies the shipped INI files into it and
 // creates the embedded database with the odbc.ini that names it; later starts find odbc.ini there
 // and leave the folder as it is, so the program still never creates an INI file the operator removed.
@@ -20,6 +22,11 @@ QString CreatedMessage(const QString& folder);
 // status bar on what was changed or could not be; empty when all was private already, and always
 // for a build tree (templates empty).
 QString MakePrivate(const QString& folder, const QString& templates);
+
+// The program's start: prepares the folder (the application directory), takes the program's caption
+// from its Korvane.ini for every box from here on, and after a first start tells the operator where the
+// folder is, on out and in a box.
+Outcome PrepareAtStart(const QString& folder, const QString& templates, QTextStream& out, QString* error);
 
 // The lock file a running program holds in its application directory, so that a restore of the
 // database does not pull it from under the program.

@@ -97,9 +97,10 @@ window() { # name (a grep pattern) [id to pass over]; waits up to 60 s for a vis
     return 1
 }
 data="$home/.local/share/Korvane"
-# The first start says where its folder is, in a box the operator closes (untitled before the
-# program read its title, so named after the program), before any other window.
-box=$(window "^korvane$") || fail "no message about the data folder; output:
+# The first start says where its folder is, in a box the operator closes, titled with the caption of
+# the shipped Korvane.ini, before any other window.
+caption="Korvane送水管理系统"
+box=$(window "^$caption\$") || fail "no message about the data folder; output:
 $(cat "$work/out")"
 if [ "$(id -u)" -eq 0 ]; then [ "$(stat -c %U "/proc/$program_pid")" = nobody ] || fail "the program does not run as nobody"; fi
 grep -qF "$data" "$work/out" || fail "the program did not name $data:
@@ -123,7 +124,7 @@ DISPLAY=$display xdotool keydown --window "$box" Return
 # Then the main window, and over it the logon dialog: the one other window the program opens.
 window "主界面" >/dev/null || fail "no main window; output:
 $(cat "$work/out")"
-window "^korvane$" "$box" >/dev/null || fail "no logon window; output:
+window "^$caption\$" "$box" >/dev/null || fail "no logon window; output:
 $(cat "$work/out")"
 echo "ok   the installed program started, made $data and shows the logon window"
 

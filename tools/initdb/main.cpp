@@ -12,6 +12,8 @@
 
 #include "clock.h"
 #include "config/appdir.h"
+#include "data/backup/databasecopy.h"
+#include "data/backup/databasefiles.h"
 #include "data/backup/restore.h"
 #include "data/databasesetup.h"
 #include "data/serversetup.h"
@@ -21,9 +23,33 @@
 namespace {
 
 const char* const Usage =
-    "usage: korvane-initdb [application directory]\n"
-    "       korvane-initdb --server \"<libpq connection string>\" [application directory]\n"
-    "       korvane-initdb --restore FILE [application directory]\n";
+    "用法 usage: korvane-initdb [应用程序目录 application directory]\n"
+    "       korvane-initdb --server \"<libpq connection string>\" [应用程序目录 application directory]\n"
+    "       korvane-initdb --restore 备份文件FILE [应用程序目录 application directory]\n";
+
+const QString Unchanged = QStringLiteral("数据库没有改动。");
+
+// A file at the database's place without the shop's tables counts as no database: it is kept aside
+// under another name and a new database is made. A database of the shop is never touched.
+bool makeEmbeddedDatabase(const QString& databasePath, QTextStream& out, QString* error) {
+    QString reason;
+    const backup::ShopTables state = backup::CheckShopTables(databasePath, &reason);
+    if (state == backup::ShopTables::Present) {
+        *error = QStringLiteral("%1已经存在，是本店的数据库。%2").arg(databasePath, Unchanged);
+        return false;
+    }
+    if (state != backup::ShopTables::Missing) {
+        QString aside;
+        const QString label =
+            state == backup::ShopTables::Empty ? QStringLiteral("empty") : QStringLiteral("unusable");
+        if (!backup::SetAside(databasePath, label, Now(), &aside, error)) {
+            *error = QStringLiteral("%1。%2，%3").arg(reason, *error, Unchanged);
+            return false;
+        }
+        out << reason << "。已把它改名保存为" << aside << "\n";
+    }
+    return databasesetup::CreateDatabase(databasePath, error);
+}
 
 // An empty server string creates the embedded database.
 int createDatabase(const QDir& appDir, const QString& server, QTextStream& out, QTextStream& err) {
@@ -36,7 +62,7 @@ int createDatabase(const QDir& appDir, const QString& server, QTextStream& out, 
         return 1;
     }
     if (!appDir.exists()) {
-        err << "korvane-initdb: " << appDir.path() << " does not exist\n";
+        err << "korvane-initdb: 文件夹" << appDir.path() << "不存在\n";
         return 1;
     }
     if (!server.isEmpty()) {
@@ -55,49 +81,49 @@ int createDatabase(const QDir& appDir, const QString& server, QTextStream& out, 
         if (!generated.isEmpty())
             out << "已为数据库用户生成新口令并设置在服务器上，口令只写在 "
                 << appDir.absoluteFilePath(QStringLiteral("odbc.ini")) << "（仅本用户可读）\n";
-        out << "Created the tables on the server " << server << "\n";
+        out << "已在服务器上建立数据表：" << server << "\n";
     } else {
         const QString databasePath = appDir.absoluteFilePath(QStringLiteral("data/water.db"));
-        if (folder != datafolder::Outcome::Created &&
-            (!databasesetup::CreateDatabase(databasePath, &error) ||
-             !databasesetup::WriteOdbcFiles(appDir.absolutePath(), databasePath, &error))) {
+        const bool made = folder == datafolder::Outcome::Created &&
+                          backup::CheckShopTables(databasePath, &error) == backup::ShopTables::Present;
+        if (!made && (!makeEmbeddedDatabase(databasePath, out, &error) ||
+                      !databasesetup::WriteOdbcFiles(appDir.absolutePath(), databasePath, &error))) {
             err << "korvane-initdb: " << error << "\n";
             return 1;
         }
-        out << "Created the database " << databasePath << "\n";
+        out << "已建立数据库" << databasePath << "\n";
     }
-    out << "Data source WaterDB is defined in " << appDir.absoluteFilePath(QStringLiteral("odbc.ini"))
-        << "\n";
+    out << "数据源WaterDB定义在" << appDir.absoluteFilePath(QStringLiteral("odbc.ini")) << "\n";
     int count = 0;
     const databasesetup::Account* accounts = databasesetup::DefaultAccounts(&count);
     for (int i = 0; i < count; ++i)
-        out << "Account " << accounts[i].userName << ", password " << accounts[i].password << "\n";
+        out << "用户" << accounts[i].userName << "，密码" << accounts[i].password << "\n";
     return 0;
 }
 
 int restoreDatabase(const QString& copy, const QDir& appDir, QTextStream& out, QTextStream& err) {
     if (!appDir.exists()) {
-        err << "korvane-initdb: " << appDir.path() << " does not exist\n";
+        err << "korvane-initdb: 文件夹" << appDir.path() << "不存在。" << Unchanged << "\n";
         return 1;
     }
     // Held until the copy is in place: a program starting meanwhile does not open a half-restored folder.
     QLockFile lock(datafolder::LockFilePath(appDir.absolutePath()));
     lock.setStaleLockTime(0);
     if (!lock.tryLock(0)) {
-        err << "korvane-initdb: Korvane is running in " << appDir.absolutePath()
-            << "; close it first. Nothing was changed.\n";
+        err << "korvane-initdb: Korvane正在" << appDir.absolutePath() << "中运行，请先关闭它。" << Unchanged
+            << "\n";
         return 1;
     }
     const QString databasePath = appDir.absoluteFilePath(QStringLiteral("data/water.db"));
     QString keptAside, error;
     if (!backup::RestoreDatabase(QFileInfo(copy).absoluteFilePath(), databasePath, Now(), &keptAside,
                                  &error)) {
-        err << "korvane-initdb: " << error << "\nNothing was changed.\n";
+        err << "korvane-initdb: " << error << "\n";
         return 1;
     }
     if (!keptAside.isEmpty())
-        out << "Kept the previous database as " << keptAside << "\n";
-    out << "Restored " << QFileInfo(copy).absoluteFilePath() << " as " << databasePath << "\n";
+        out << "原数据库已改名保存为" << keptAside << "\n";
+    out << "已把备份" << QFileInfo(copy).absoluteFilePath() << "恢复为" << databasePath << "\n";
     return 0;
 }
 

@@ -6,67 +6,65 @@
 
 #include "data/backup/databasecopy.h"
 #include "privatefiles.h"
+#include "data/backup/databasefiles.h"
 
 namespace backup {
 
 namespace {
 
-// The engine reads a database together with these two files of the same name.
-const QStringList JournalSuffixes = {QStringLiteral("-wal"), QStringLiteral("-shm")};
+bool refuse(const QString& reason, QString* error) {
+    *error = reason + QStringLiteral("\n数据库没有改动。");
+    return false;
+}
 
-bool moveWithJournals(const QString& from, const QString& to, QString* error) {
-    if (!QFile::rename(from, to)) {
-        *error = QStringLiteral("无法把%1改名为%2").arg(from, to);
-        return false;
+// The copy could not take the database's place: the database that was moved aside goes back.
+bool putBack(const QString& reason, const QString& aside, const QString& database, QString* error) {
+    QString why;
+    if (MoveWithJournals(aside, database, &why)) {
+        *error = reason + QStringLiteral("\n原数据库曾被移开，现已放回原处。");
+    } else {
+        *error =
+            reason + QStringLiteral("\n原数据库已改名为%1，未能放回原处（%2）。请把它改名为%3后再启动程序。")
+                         .arg(aside, why, database);
     }
-    for (const QString& suffix : JournalSuffixes)
-        if (QFileInfo::exists(from + suffix) && !QFile::rename(from + suffix, to + suffix)) {
-            *error = QStringLiteral("无法把%1改名为%2").arg(from + suffix, to + suffix);
-            return false;
-        }
-    return true;
+    return false;
 }
 
 }  // namespace
 
 bool RestoreDatabase(const QString& copy, const QString& database, const QDateTime& now, QString* keptAside,
                      QString* error) {
-    if (!IsWholeShopDatabase(copy, error))
-        return false;
+    keptAside->clear();
+    QString reason;
+    if (!IsWholeShopDatabase(copy, &reason))
+        return refuse(reason, error);
     const QFileInfo target(database);
-    if (!QDir().mkpath(target.absolutePath())) {
-        *error = QStringLiteral("无法建立文件夹%1").arg(target.absolutePath());
-        return false;
-    }
+    if (!QDir().mkpath(target.absolutePath()))
+        return refuse(QStringLiteral("无法建立文件夹%1").arg(target.absolutePath()), error);
     // Copied in beside the database first, so that a full disk leaves the current one in place.
     const QString incoming = database + QStringLiteral(".restoring");
     QFile::remove(incoming);
     if (!QFile::copy(copy, incoming)) {
-        *error = QStringLiteral("无法把%1复制到%2").arg(copy, incoming);
-        return false;
+        QFile::remove(incoming);
+        return refuse(QStringLiteral("无法把%1复制到%2").arg(copy, incoming), error);
     }
     // Whatever mode the copy had, the database is its user's alone and his to write.
     privatefiles::MakeOwnerOnly(incoming);
-    keptAside->clear();
+    QString aside;
     if (target.exists()) {
-        const QString aside =
-            target.dir().filePath(QStringLiteral("water-before-restore-%1.db")
-                                      .arg(now.toString(QStringLiteral("yyyyMMdd-HHmmss"))));
-        if (QFileInfo::exists(aside)) {
-            *error = QStringLiteral("%1已经存在").arg(aside);
+        aside = target.dir().filePath(QStringLiteral("water-before-restore-%1.db")
+                                          .arg(now.toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+        if (!MoveWithJournals(database, aside, &reason)) {
             QFile::remove(incoming);
-            return false;
+            return refuse(reason, error);
         }
-        if (!moveWithJournals(database, aside, error)) {
-            QFile::remove(incoming);
-            return false;
-        }
-        *keptAside = aside;
     }
-    if (!QFile::rename(incoming, database)) {
-        *error = QStringLiteral("无法把%1改名为%2").arg(incoming, database);
-        return false;
+    if (FailPuttingCopyInPlace || !QFile::rename(incoming, database)) {
+        reason = QStringLiteral("无法把%1改名为%2").arg(incoming, database);
+        QFile::remove(incoming);
+        return aside.isEmpty() ? refuse(reason, error) : putBack(reason, aside, database, error);
     }
+    *keptAside = aside;
     return true;
 }
 

@@ -28,26 +28,24 @@ std::optional<QStringList> sectionLines(const QString& path, const QString& name
     return lines;
 }
 
-// The driver manager reads the user's file before the system's.
-std::optional<QStringList> dataSourceLines(const QString& name) {
+// The files the driver manager reads, the user's before the system's.
+QStringList dataSourceFiles() {
     const QString userFile = qEnvironmentVariableIsSet("ODBCINI")
                                  ? qEnvironmentVariable("ODBCINI")
                                  : QDir::home().filePath(QStringLiteral(".odbc.ini"));
     const QString systemDir =
         qEnvironmentVariableIsSet("ODBCSYSINI") ? qEnvironmentVariable("ODBCSYSINI") : QStringLiteral("/etc");
-    if (auto lines = sectionLines(userFile, name))
-        return lines;
-    return sectionLines(QDir(systemDir).filePath(QStringLiteral("odbc.ini")), name);
+    return {userFile, QDir(systemDir).filePath(QStringLiteral("odbc.ini"))};
 }
 
-}  // namespace
-
-bool DataSourceDefined(const QString& name) {
-    return dataSourceLines(name).has_value();
+std::optional<QStringList> dataSourceLines(const QString& name) {
+    for (const QString& file : dataSourceFiles())
+        if (auto lines = sectionLines(file, name))
+            return lines;
+    return std::nullopt;
 }
 
-QString DataSourceValue(const QString& name, const QString& key) {
-    const auto lines = dataSourceLines(name);
+QString valueOf(const std::optional<QStringList>& lines, const QString& key) {
     if (!lines)
         return {};
     for (const QString& line : *lines) {
@@ -56,6 +54,27 @@ QString DataSourceValue(const QString& name, const QString& key) {
             return line.mid(equals + 1).trimmed();
     }
     return {};
+}
+
+}  // namespace
+
+bool DataSourceDefined(const QString& name) {
+    return dataSourceLines(name).has_value();
+}
+
+QString DataSourceFile(const QString& name) {
+    for (const QString& file : dataSourceFiles())
+        if (sectionLines(file, name))
+            return file;
+    return {};
+}
+
+QString DataSourceValue(const QString& name, const QString& key) {
+    return valueOf(dataSourceLines(name), key);
+}
+
+QString DataSourceValueIn(const QString& file, const QString& name, const QString& key) {
+    return valueOf(sectionLines(file, name), key);
 }
 
 }  // namespace odbc

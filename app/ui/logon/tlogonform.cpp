@@ -16,6 +16,7 @@
 #include "config/storabletext.h"
 #include "data/dmwater.h"
 #include "messages.h"
+#include "ui/logon/defaultpassword.h"
 #include "ui/logon/operatorlog.h"
 #include "ui/logon/rememberedusers.h"
 #include "ui/messageservice.h"
@@ -55,6 +56,7 @@ TLogonForm::TLogonForm(QObject* mainForm, QWidget* parent)
         return;
     }
     LblTitle->setText(ReadLogonTitle());
+    setWindowTitle(LblTitle->text());
     loadRememberedUsers();
 }
 
@@ -190,6 +192,8 @@ void TLogonForm::BBtnOKClick() {
     WriteOperatorLog(App().CurUserName, LogonLogText);
     hide();
     postMessage(mainForm_, WM_LOGONOK);
+    if (UsesDefaultPassword(cmbUser->currentText(), EdtPwd->text()))
+        OfferPasswordChangeLater(App().CurUserName, mainForm_);
     accept();
 }
 

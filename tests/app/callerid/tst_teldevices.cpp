@@ -14,6 +14,7 @@
 #include "callerid/telephonelibraries.h"
 #include "callerid/tusbtocomform.h"
 #include "clock.h"
+#include "config/korvanesettings.h"
 #include "data/sqltext.h"
 #include "korvaneini.h"
 #include "mainform/pagecontrol.h"
@@ -58,6 +59,8 @@ private:
 
 // Shows the main window and logs on as admin; the telephone ports open as the logon's last step.
 bool logOn(TMainForm& main) {
+    // Not about the offer to change the default password: it counts as made.
+    KorvaneIniFile().writeString("LogonInfo", "DefaultPwdAsked", "admin;");
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&answer] {
         auto* dialog = qobject_cast<TLogonForm*>(QApplication::activeModalWidget());

@@ -13,6 +13,7 @@
 #include "data/backup/backupset.h"
 #include "data/backup/dailybackup.h"
 #include "data/backup/databasecopy.h"
+#include "data/backup/restore.h"
 #include "data/dialect.h"
 #include "mainform/statuspanels.h"
 #include "mainform/tmainform.h"
@@ -231,6 +232,37 @@ private slots:
         QCOMPARE(backup::CopiesIn(backupFolder()), expected);
     }
 
+    // A copy damaged after it was written, before its check: it must not pass for the day's copy, nor
+    // push the older good ones out of the rotation.
+    void aCopyThatFailsItsCheckNeitherCountsNorRotates() {
+        TestDatabase db;
+        DailyBackup first;
+        QVERIFY(runBackup(first, Monday.addDays(-1)));
+        // Fifteen good copies; a sixteenth, today's, would push out the 30th of November.
+        QList<QDate> before;
+        for (QDate day(2026, 11, 29); day < Monday; day = day.addDays(1)) {
+            if (day != Monday.addDays(-1))
+                QVERIFY(QFile::copy(copyPath(Monday.addDays(-1)), copyPath(day)));
+            before.prepend(day);
+        }
+        QVERIFY(backup::CopiesToRemove(QList<QDate>{Monday} + before, Monday).contains(QDate(2026, 11, 30)));
+        backup::BeforeCopyCheck = [](const QString& file) {
+            QFile copy(file);
+            if (copy.open(QIODevice::ReadWrite))
+                copy.write("not a database header");
+        };
+        DailyBackup damaged;
+        QSignalSpy told(&damaged, &DailyBackup::failureToReport);
+        const bool ok = runBackup(damaged, Monday);
+        backup::BeforeCopyCheck = nullptr;
+        QVERIFY(!ok);
+        QCOMPARE(backup::CopiesIn(backupFolder()), before);
+        QVERIFY(QDir(backupFolder()).entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty());
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().first().toString().contains(QStringLiteral("文件不是数据库")),
+                 qPrintable(told.first().first().toString()));
+    }
+
     void rotationOverMoreThanAYear_data() {
         QTest::addColumn<QDate>("today");
         QTest::addColumn<QList<QDate>>("monthly");
@@ -293,23 +325,48 @@ private slots:
                                       .entryList({QStringLiteral("water-before-restore-*.db")}, QDir::Files);
         QCOMPARE(aside.size(), 1);
         QCOMPARE(users(TestDatabase::appDir() + QStringLiteral("/data/") + aside.first()), 3);
-        QVERIFY2(run.output.contains(aside.first()) && run.output.contains(QStringLiteral("Restored")),
+        QVERIFY2(run.output.contains(QStringLiteral("原数据库已改名保存为")) &&
+                     run.output.contains(aside.first()) &&
+                     run.output.contains(QStringLiteral("已把备份%1恢复为").arg(copyPath(Monday))),
                  qPrintable(run.output));
+    }
+
+    // The current database was moved aside when the copy could not take its place: it goes back, and
+    // the message says what happened to it.
+    void aRestoreThatCannotPutTheCopyInPlacePutsTheDatabaseBack() {
+        TestDatabase db;
+        DailyBackup backup;
+        QVERIFY(runBackup(backup, Monday));
+        addUser(db.databasePath(), QStringLiteral("after"));
+        QString keptAside, error;
+        backup::FailPuttingCopyInPlace = true;
+        const bool restored =
+            backup::RestoreDatabase(copyPath(Monday), db.databasePath(), Now(), &keptAside, &error);
+        backup::FailPuttingCopyInPlace = false;
+        QVERIFY(!restored);
+        QCOMPARE(users(db.databasePath()), 3);
+        QVERIFY(keptAside.isEmpty());
+        QVERIFY2(error.contains(QStringLiteral("原数据库曾被移开，现已放回原处")) &&
+                     !error.contains(QStringLiteral("没有改动")),
+                 qPrintable(error));
+        QVERIFY(QDir(TestDatabase::appDir() + QStringLiteral("/data"))
+                    .entryList({QStringLiteral("*restor*")}, QDir::Files)
+                    .isEmpty());
     }
 
     void restoreRefusesBadCopiesAndARunningProgram_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
         QTest::newRow("truncated copy") << "truncated"
-                                        << "";
+                                        << "不是完整的数据库";
         QTest::newRow("text file") << "text"
-                                   << "";
+                                   << "文件不是数据库";
         QTest::newRow("another program's database") << "foreign"
                                                     << "缺少表";
         QTest::newRow("missing file") << "missing"
                                       << "不存在";
         QTest::newRow("program running") << "running"
-                                         << "is running";
+                                         << "中运行，请先关闭它";
     }
     void restoreRefusesBadCopiesAndARunningProgram() {
         QFETCH(QString, kind);
@@ -339,7 +396,7 @@ private slots:
 
         const InitdbRun run = restore({kind == "missing" ? copy + "-none" : copy, TestDatabase::appDir()});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.output.contains(reason) && run.output.contains("Nothing was changed"),
+        QVERIFY2(run.output.contains(reason) && run.output.contains(QStringLiteral("数据库没有改动。")),
                  qPrintable(run.output));
         QCOMPARE(users(db.databasePath()), 3);
         QVERIFY(QDir(TestDatabase::appDir() + QStringLiteral("/data"))

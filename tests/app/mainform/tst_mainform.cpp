@@ -37,11 +37,18 @@
 
 namespace {
 
+// These tests log on with the default accounts for other reasons than the offer to change a default
+// password: it counts as made, until a test takes that back.
+void countPasswordOfferAsMade() {
+    KorvaneIniFile().writeString("LogonInfo", "DefaultPwdAsked", "admin;Boss;");
+}
+
 // Answers the modal logon dialog from inside its own event loop.
 class LogonAnswer : public QObject {
 public:
     LogonAnswer(QString user, QString password, bool cancel = false)
         : user_(std::move(user)), password_(std::move(password)), cancel_(cancel) {
+        countPasswordOfferAsMade();
         timer_.setInterval(10);
         QObject::connect(&timer_, &QTimer::timeout, this, &LogonAnswer::answer);
         timer_.start();
@@ -49,6 +56,7 @@ public:
     // Runs `look` while the logon dialog is up, then answers it.
     LogonAnswer(QString user, QString password, std::function<void()> look)
         : user_(std::move(user)), password_(std::move(password)), cancel_(false), look_(std::move(look)) {
+        countPasswordOfferAsMade();
         timer_.setInterval(10);
         QObject::connect(&timer_, &QTimer::timeout, this, &LogonAnswer::answer);
         timer_.start();
@@ -180,6 +188,20 @@ private slots:
         QVERIFY(msgs->texts().isEmpty());
         // Stored with its blanks; the INI reader trims the value as a whole.
         QCOMPARE(ReadLogonHistory().Users, QString("admin ;"));
+    }
+
+    // A fresh shop's first logon with admin/admin: once the main window is set up, the question.
+    void aLogonWithTheDefaultPasswordOffersToChangeIt() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        TMainForm form;
+        LogonAnswer answer("admin", "admin");
+        QVERIFY(KorvaneIniFile().deleteKey("LogonInfo", "DefaultPwdAsked"));
+        form.show();
+        QTRY_VERIFY(!msgs->texts().isEmpty());
+        QCOMPARE(msgs->texts(), QStringList{"用户admin还在用初始密码，别人也能用它登录。是否现在修改密码？"});
+        QVERIFY(form.PageControl1->isVisible());
+        QCOMPARE(KorvaneIniFile().readString("LogonInfo", "DefaultPwdAsked"), QString("admin;"));
     }
 
     void diagnosticsShowTheTestTab() {
@@ -393,8 +415,8 @@ private slots:
                                 << "费用信息";
         QTest::newRow("profit query") << "MiSrcAcc"
                                       << "盈亏查询";
-        QTest::newRow("about") << "MiAbout"
-                               << "AboutForm";
+        QTest::newRow("about, titled with the program's caption") << "MiAbout"
+                                                                  << "Korvane送水管理系统";
         QTest::newRow("help") << "MiHContent"
                               << "帮助";
         QTest::newRow("new customer") << "MiNewCust"

@@ -5,11 +5,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QtTest>
 
 #include "config/appdir.h"
 #include "data/backup/databasecopy.h"
 #include "privatefiles.h"
+#include "data/databasesetup.h"
+#include "scriptedmessages.h"
 #include "startup/datafolder.h"
 
 namespace {
@@ -121,6 +124,21 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+struct ToolRun {
+    int exitCode;
+    QString output;
+};
+
+// The build's korvane-initdb on an application directory.
+ToolRun initdb(const QString& folder) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral(INITDB_PROGRAM), {folder});
+    if (!process.waitForFinished(30000))
+        return {-1, QString()};
+    return {process.exitCode(), QString::fromUtf8(process.readAll())};
+}
 
 }  // namespace
 
@@ -245,6 +263,64 @@ private slots:
         later.close();
         QCOMPARE(modeOf(dir.filePath("made")), mode_t(0700));
         QCOMPARE(modeOf(later.fileName()), mode_t(0600));
+    // The first box of a new folder is titled with the program's caption, and tells how to log on.
+    void theFirstStartSaysWhereAndHowToLogOn() {
+        QTemporaryDir root;
+        const QString folder = root.filePath("Korvane");
+        const QByteArray savedHome = qgetenv("KORVANE_HOME");
+        qputenv("KORVANE_HOME", QFile::encodeName(folder));
+        SetApplicationTitle(QString());
+        ScriptedMessagesGuard msgs;
+        QString printed, error;
+        QTextStream out(&printed);
+        const datafolder::Outcome outcome = datafolder::PrepareAtStart(folder, shippedDir(), out, &error);
+        qputenv("KORVANE_HOME", savedHome);
+        QCOMPARE(outcome, datafolder::Outcome::Created);
+        QCOMPARE(msgs->shown.size(), size_t(1));
+        QCOMPARE(msgs->shown[0].title, QString("Korvane送水管理系统"));
+        QCOMPARE(msgs->shown[0].text, datafolder::CreatedMessage(folder));
+        QVERIFY2(msgs->shown[0].text.contains(QStringLiteral("用户admin，密码admin")),
+                 qPrintable(msgs->shown[0].text));
+        QVERIFY(printed.contains(folder));
+    }
+
+    // A file without the shop's tables counts as no database: kept aside, and a new one made. A database
+    // of the shop is never touched.
+    void initdbKeepsAnUnusableFileAsideAndRefusesAShopDatabase_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("asidePattern");
+        QTest::newRow("empty file") << QByteArray() << "water.db.empty-*";
+        QTest::newRow("text") << QByteArray("Customers\n1;Wang\n") << "water.db.unusable-*";
+    }
+    void initdbKeepsAnUnusableFileAsideAndRefusesAShopDatabase() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, asidePattern);
+        QTemporaryDir folder;
+        QDir().mkpath(folder.filePath("data"));
+        QFile planted(folder.filePath("data/water.db"));
+        QVERIFY(planted.open(QIODevice::WriteOnly));
+        planted.write(content);
+        planted.close();
+
+        ToolRun run = initdb(folder.path());
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        const QStringList aside = QDir(folder.filePath("data")).entryList({asidePattern}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QFile kept(folder.filePath("data/" + aside.first()));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), content);
+        QString error;
+        QVERIFY2(backup::IsWholeShopDatabase(folder.filePath("data/water.db"), &error), qPrintable(error));
+        QVERIFY2(run.output.contains(aside.first()) &&
+                     run.output.contains(QStringLiteral("已建立数据库") + folder.filePath("data/water.db")) &&
+                     run.output.contains(QStringLiteral("用户admin，密码admin")),
+                 qPrintable(run.output));
+
+        run = initdb(folder.path());
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.output.contains(QStringLiteral("已经存在，是本店的数据库。数据库没有改动。")),
+                 qPrintable(run.output));
+        QCOMPARE(QDir(folder.filePath("data")).entryList({"water.db.*"}, QDir::Files), aside);
     }
 
     void aFirstStartCutShortIsCompleted() {

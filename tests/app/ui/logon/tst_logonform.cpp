@@ -16,8 +16,13 @@
 #include "testdatabase.h"
 #include "ui/logon/tlogonform.h"
 #include "ui/textinputguard.h"
+#include "ui/users/tmodifypwddlg.h"
+#include "whenshown.h"
 
 namespace {
+
+const QString DefaultPasswordQuestion =
+    QStringLiteral("用户%1还在用初始密码，别人也能用它登录。是否现在修改密码？");
 
 // Stands in for the main window: counts WM_LOGONOK.
 class LogonOkCounter : public QObject, public MessageReceiver {
@@ -32,6 +37,21 @@ public:
 
 void setHistory(const QString& users, const QString& lastUser) {
     QVERIFY(WriteLogonHistory({users, lastUser}));
+}
+
+// Logs on through the dialog and lets the main window's share of it run.
+void logOn(LogonOkCounter& mainForm, const QString& user, const QString& password) {
+    const int before = mainForm.logonOk;
+    {
+        TLogonForm form(&mainForm);
+        form.show();
+        form.cmbUser->setEditText(user);
+        form.EdtPwd->setText(password);
+        QTest::mouseClick(form.BBtnOK, Qt::LeftButton);
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+    }
+    QTRY_COMPARE(mainForm.logonOk, before + 1);
+    QCoreApplication::processEvents();
 }
 
 bool hasFocus(TLogonForm& form, QWidget* expected) {
@@ -115,13 +135,47 @@ private slots:
             QCOMPARE(mainForm.logonOk, 0);  // posted, not sent
             QTRY_COMPARE(mainForm.logonOk, 1);
         }
-        QVERIFY(msgs->texts().isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(msgs->texts(), QStringList{DefaultPasswordQuestion.arg("admin")});
         QCOMPARE(db.scalar("Select InfoDate || '|' || InfoUser || '|' || InfoText || '|' || InfoMemo || '|' "
                            "as Entry from LogInfo"),
                  QString("2026-12-12 09:30:00|admin|登录系统||"));
         const LogonHistory history = ReadLogonHistory();
         QCOMPARE(history.Users, QString("Boss; admin ;"));
         QCOMPARE(history.LastUser, QString("1"));
+    }
+
+    // A default account with its first password is asked once to change it, through the password dialog.
+    void aDefaultPasswordIsOfferedForChangeOncePerAccount() {
+        TestDatabase db;
+        ScriptedMessagesGuard msgs;
+        LogonOkCounter mainForm;
+        msgs->answers = {true};
+        QString offeredName;
+        WhenShown<TModifyPwdDlg>([&](TModifyPwdDlg& dialog) {
+            offeredName = dialog.EdtUserName->text();
+            dialog.EdtNewPwd->setText("n3w");
+            dialog.EdtPwdAgain->setText("n3w");
+            dialog.BBtnOKClick();
+        });
+        logOn(mainForm, "admin", "admin");
+        QCOMPARE(msgs->texts(),
+                 (QStringList{DefaultPasswordQuestion.arg("admin"), "密码修改成功，新密码已经生效！"}));
+        QCOMPARE(offeredName, QString("admin"));
+        QCOMPARE(db.scalar("Select LogonPwd from UserInfo where UserName = 'admin'"), QString("n3w"));
+
+        // Asked once: not with the new password, nor when the old one is back.
+        msgs->shown.clear();
+        logOn(mainForm, "admin", "n3w");
+        db.dm().ExecSql("Update UserInfo Set LogonPwd = 'admin' Where UserName = 'admin'");
+        logOn(mainForm, "admin", "admin");
+        QVERIFY(msgs->texts().isEmpty());
+
+        // The other default account is asked for its own; No leaves its password.
+        logOn(mainForm, "Boss", "boss");
+        QCOMPARE(msgs->texts(), QStringList{DefaultPasswordQuestion.arg("Boss")});
+        QCOMPARE(db.scalar("Select LogonPwd from UserInfo where UserName = 'Boss'"), QString("boss"));
+        QCOMPARE(KorvaneIniFile().readString("LogonInfo", "DefaultPwdAsked"), QString("admin;Boss;"));
     }
 
     // Users= is a ";"-separated GBK value: a name it cannot hold logs on but is not remembered.
@@ -207,6 +261,7 @@ private slots:
         QCOMPARE(form.cmbUser->currentText(), selected);
         QCOMPARE(msgs->texts(), messages);
         QCOMPARE(form.LblTitle->text(), QString("Korvane送水管理系统"));
+        QCOMPARE(form.windowTitle(), form.LblTitle->text());
         form.show();
         QVERIFY(hasFocus(form, selected.isEmpty() ? static_cast<QWidget*>(form.cmbUser) : form.EdtPwd));
     }
