@@ -177,7 +177,7 @@ private slots:
         QVERIFY(windowBlocked);
         QVERIFY(window.isEnabled());
         QCOMPARE(customers(db), QStringList());
-        QVERIFY(messages->shown.isEmpty());
+        QVERIFY(messages->shown.empty());
         QVERIFY(!form.isVisible());
         QCOMPARE(tab.reloads, 1);
     }

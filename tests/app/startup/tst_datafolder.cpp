@@ -263,6 +263,8 @@ private slots:
         later.close();
         QCOMPARE(modeOf(dir.filePath("made")), mode_t(0700));
         QCOMPARE(modeOf(later.fileName()), mode_t(0600));
+    }
+
     // The first box of a new folder is titled with the program's caption, and tells how to log on.
     void theFirstStartSaysWhereAndHowToLogOn() {
         QTemporaryDir root;
