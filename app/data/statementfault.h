@@ -14,7 +14,8 @@ public:
     // The text of the error the faulted statement throws.
     static const QString FaultText;
 
-    // Makes the n-th statement from now fail (n >= 1); 0 switches the fault off, and a lost commit answer too.
+    // Makes the n-th statement from now fail (n >= 1); 0 switches the fault off, and a lost commit answer
+    // too.
     static void arm(int n);
     static void disarm() { arm(0); }
     // Statements still to run before the fault; 0 when it is off or has struck.

@@ -20,7 +20,8 @@ public:
                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     }
     int choose(const QString& title, const QString& text, const QStringList& buttons) override {
-        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, QApplication::activeWindow());
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton,
+                        QApplication::activeWindow());
         QList<QAbstractButton*> added;
         for (const QString& caption : buttons)
             added << box.addButton(caption, QMessageBox::AcceptRole);

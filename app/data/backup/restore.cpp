@@ -5,8 +5,8 @@
 #include <QFileInfo>
 
 #include "data/backup/databasecopy.h"
-#include "privatefiles.h"
 #include "data/backup/databasefiles.h"
+#include "privatefiles.h"
 
 namespace backup {
 

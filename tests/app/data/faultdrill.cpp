@@ -286,8 +286,9 @@ void DrillRoad(TestDatabase& db, ScriptedMessages& messages, const QString& road
         if (!lost)
             inconsistency(0, QStringLiteral("the save committed nothing whose answer could be lost"));
         else if (TablesSnapshot(db) != after || !attempt.saidSaved())
-            inconsistency(0, QStringLiteral("the commit's answer lost, and the save did not stand as saved once: ") +
-                                 messages.texts().join(QLatin1Char('/')));
+            inconsistency(
+                0, QStringLiteral("the commit's answer lost, and the save did not stand as saved once: ") +
+                       messages.texts().join(QLatin1Char('/')));
         attempt = DrillSave();
         image->restore();
         ++statements;

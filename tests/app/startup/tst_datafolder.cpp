@@ -10,8 +10,8 @@
 
 #include "config/appdir.h"
 #include "data/backup/databasecopy.h"
-#include "privatefiles.h"
 #include "data/databasesetup.h"
+#include "privatefiles.h"
 #include "scriptedmessages.h"
 #include "startup/datafolder.h"
 
