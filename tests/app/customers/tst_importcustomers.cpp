@@ -9,8 +9,10 @@
 #include "customers/tcustform.h"
 #include "customers/tshowinfoform.h"
 #include "data/serversetup.h"
+#include "data/statementfault.h"
 #include "messages.h"
 #include "scriptedmessages.h"
+#include "serversessions.h"
 #include "sheetfixture.h"
 #include "testdatabase.h"
 #include "ui/export/gridworkbook.h"
@@ -261,6 +263,43 @@ private slots:
                  QStringList({"T:第2行增加成功", "T:第3行增加成功", "T:第4行增加成功", "T:第5行增加成功"}));
         QCOMPARE(db.sortedColumn("Select CustID from CustInfo"), QStringList({"R01", "R02", "R03", "R04"}));
         QVERIFY2(messages->shown.empty(), qPrintable(messages->texts().join('/')));
+    }
+
+    // The server goes away in the second batch and stays away: the import stops there, the first batch
+    // stays stored, and the operator is told from which row on nothing was saved.
+    void aServerThatStaysAwayStopsTheImportWithTheStoredRowsSaid() {
+        if (!TestDatabase::onServer())
+            QSKIP("the server's connection");
+        TestDatabase db;
+        QTemporaryDir dir;
+        const QString path = dir.filePath("away.xlsx");
+        const int rows = 700;
+        QVector<SheetRow> sheet{HeaderRow(double(rows))};
+        for (int i = 1; i <= rows; ++i)
+            sheet.append({QString("A%1").arg(i, 4, 10, QChar('0'))});
+        WriteXlsx(path, sheet);
+        ScriptedMessagesGuard messages;
+        TShowInfoForm form;
+        TabCalls tab;
+        // Every row runs five statements; the first batch holds 500 rows, or what 500 ms took.
+        StatementFault::setStrike([] {
+            serversessions::AllowConnections(false);
+            serversessions::EndCurrentSession();
+        });
+        StatementFault::arm(5 * 600);
+        ImportCustomerWorkbook(path, db.dm(), form, tab.refresh(), nullptr);
+        StatementFault::setStrike({});
+        QVERIFY(StatementFault::struck());
+        serversessions::AllowConnections(true);
+        const int stored = db.count("CustInfo");
+        QVERIFY2(stored > 0 && stored < rows, qPrintable(QString::number(stored)));
+        QCOMPARE(messages->shown.size(), size_t(1));
+        const QString said = messages->shown[0].text;
+        QVERIFY2(
+            said.startsWith(QStringLiteral("导入在第%1行停止：第%1行之前的客户已经保存，从第%1行起没有保存")
+                                .arg(stored + 2)),
+            qPrintable(said));
+        QCOMPARE(form.Lines().filter(QStringLiteral("增加成功")).size(), stored);
     }
 
     // A failure that takes the whole transaction with it stops the import: the rows of the batch were
