@@ -77,6 +77,15 @@ QStringList figures(TestDatabase& db) {
            rows(db, "Select Count(*) AS N, Sum(CostAmt) AS A, Sum(RealAmt) AS R from CostInfo");
 }
 
+QStringList sequentialFigures(int each) {
+    TestDatabase db;
+    int posted = 0, refused = 0;
+    if (!runDrills({{"--orders", QString::number(each)}}, &posted, &refused) ||
+        !runDrills({{"--orders", QString::number(each)}}, &posted, &refused))
+        return {};
+    return figures(db);
+}
+
 void checkWholePostings(TestDatabase& db) {
     QCOMPARE(db.scalar("Select Count(*) AS N from Orders o where not exists (Select 1 from CostInfo c where "
                        "c.CostID = o.CostID and c.CostName = Cast(o.OrderID AS varchar(20)))"),

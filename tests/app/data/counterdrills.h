@@ -15,6 +15,10 @@ bool runDrills(const QList<QStringList>& runs, int* posted, int* refused);
 // Waits for drills already started; their counts summed as runDrills sums them.
 bool finishDrills(const std::vector<std::unique_ptr<QProcess>>& drills, int* posted, int* refused);
 
+// The figures of two counters' `each` orders posted one after the other, in a shop of their own: what
+// the same postings made side by side must add up to.
+QStringList sequentialFigures(int each);
+
 // What the postings add up to: stock, the customers' counters, deposits and the ledger's totals. The
 // same orders give the same figures in whatever order the counters posted them.
 QStringList figures(TestDatabase& db);

@@ -37,14 +37,8 @@ class TestServerRestart : public QObject {
 private slots:
     void postingsOfTwoCountersGoOnThroughARestart() {
         const int each = 1000;
-        QStringList sequential;
-        {
-            TestDatabase db;
-            int posted = 0, refused = 0;
-            QVERIFY(runDrills({{"--orders", QString::number(each)}}, &posted, &refused));
-            QVERIFY(runDrills({{"--orders", QString::number(each)}}, &posted, &refused));
-            sequential = figures(db);
-        }
+        const QStringList sequential = sequentialFigures(each);
+        QVERIFY(!sequential.isEmpty());
         TestDatabase db;
         int posted = 0, refused = 0;
         QVERIFY(runDrills({{"--orders", "0"}}, &posted, &refused));
