@@ -11,6 +11,7 @@
 #include "data/databaseerror.h"
 #include "data/dmwater.h"
 #include "data/sqltext.h"
+#include "queries/summarylists.h"
 #include "ui/grid/busyscope.h"
 #include "ui/grid/modalwindow.h"
 #include "ui/masterdata/editcontrols.h"
@@ -44,10 +45,7 @@ TSalarySumForm::TSalarySumForm(QWidget* parent)
     cmbYear->setCurrentIndex(cmbYear->findText(QString::number(today.year())));
     cmbMonth->setCurrentIndex(today.month() - 1);
     try {
-        DataSet rows;
-        DataModule().OpenQuery(rows, QStringLiteral("Select * from EmployeeInfo"));
-        for (int row = 0; row < rows.recordCount(); ++row)
-            employees_ << rows.text(row, QStringLiteral("EmployeeName"));
+        employees_ = SummaryEmployeeNames();
     } catch (const DatabaseError& e) {
         ShowError(e.text());
     }

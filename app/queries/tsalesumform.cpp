@@ -12,6 +12,7 @@
 #include "data/dmwater.h"
 #include "data/sqltext.h"
 #include "queries/queryparts.h"
+#include "queries/summarylists.h"
 #include "ui/grid/busyscope.h"
 #include "ui/grid/modalwindow.h"
 #include "ui/masterdata/editcontrols.h"
@@ -21,16 +22,6 @@ namespace {
 
 const QString WaterType = QStringLiteral("1");
 const QString TicketType = QStringLiteral("3");
-
-QStringList productNames(const QString& type) {
-    DataSet rows;
-    DataModule().OpenQuery(
-        rows, QStringLiteral("Select * from ProductInfo where ProductType = ") + QuotedStr(type));
-    QStringList names;
-    for (int row = 0; row < rows.recordCount(); ++row)
-        names << rows.text(row, QStringLiteral("ProductName"));
-    return names;
-}
 
 QCheckBox* makeCheckBox(const QString& name, const QString& caption, QWidget* parent) {
     auto* box = new QCheckBox(caption, parent);
@@ -57,10 +48,10 @@ TSaleSumForm::TSaleSumForm(QWidget* parent)
     setWindowTitle(QStringLiteral("销售查询"));
     rbCustomer->setChecked(true);
     try {
-        products_ = productNames(WaterType);
+        products_ = SummaryProductNames(WaterType);
         cmbWaterName->addItems(products_);
         // Tickets are sold as orders of the ticket type, so the ticket list holds the ticket products.
-        cmbTicketName->addItems(productNames(TicketType));
+        cmbTicketName->addItems(SummaryProductNames(TicketType));
     } catch (const DatabaseError& e) {
         ShowError(e.text());
     }

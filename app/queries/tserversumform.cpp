@@ -12,7 +12,7 @@
 #include "data/databaseerror.h"
 #include "data/sqltext.h"
 #include "queries/queryparts.h"
-#include "sales/detail/orderlookups.h"
+#include "queries/summarylists.h"
 #include "ui/grid/displayconventions.h"
 #include "ui/grid/gridinifields.h"
 #include "ui/grid/modalwindow.h"
@@ -47,8 +47,8 @@ TServerSumForm::TServerSumForm(QWidget* parent)
     ceSumCount->setEnabled(false);
     rbCustomer->setChecked(true);
     try {
-        fillNames(cmbSender, EmployeeNames());
-        fillNames(cmbProductName, ProductNames(QStringLiteral("1")));
+        fillNames(cmbSender, SummaryEmployeeNames());
+        fillNames(cmbProductName, SummaryProductNames(QStringLiteral("1")));
     } catch (const DatabaseError& e) {
         ShowError(e.text());
     }

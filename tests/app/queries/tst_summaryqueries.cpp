@@ -108,9 +108,9 @@ private slots:
         TestDatabase db;
         shopWithRealSupplier(db);
         TServerSumForm form;
-        // The lists start with the first name.
-        QCOMPARE(form.cmbSender->currentText(), QString("小李"));
-        QCOMPARE(form.cmbProductName->currentText(), QString("矿泉水"));
+        // The lists start with the first name the tables give.
+        QCOMPARE(form.cmbSender->currentText(), QString("小王"));
+        QCOMPARE(form.cmbProductName->currentText(), QString("纯净水"));
         form.cmbSender->setEditText("小王");
         form.cmbProductName->setEditText("纯净水");
         form.show();
@@ -137,6 +137,38 @@ private slots:
         click(form, "BBtnSrc");
         QCOMPARE(column(form.GridDataSet, "OrderID", true), QStringList{"4"});
         QCOMPARE(form.ceSumCount->value(), 50.0);
+    }
+
+    // The delivery, salary and sales summaries list employees and water products alike, in the order the
+    // tables give them (小王 and 纯净水 were stored first, though they are not first by name), so
+    // the delivery query's first search asks about the salary query's first employee.
+    void summariesListNamesInOneOrder() {
+        TestDatabase db;
+        shopWithRealSupplier(db);
+        db.dm().setStatementLogging(true);
+        TServerSumForm delivery;
+        QCOMPARE(
+            db.dm().statementLog().mid(0, 2),
+            (QStringList{"Select * from EmployeeInfo", "Select * from ProductInfo where ProductType = '1'"}));
+        TSalarySumForm salary;
+        TSaleSumForm sales;
+        const auto items = [](const QComboBox* combo) {
+            QStringList texts;
+            for (int i = 0; i < combo->count(); ++i)
+                texts << combo->itemText(i);
+            return texts;
+        };
+        QCOMPARE(items(delivery.cmbSender), (QStringList{"小王", "小李"}));
+        QCOMPARE(items(delivery.cmbSender), items(salary.cmbEmployee));
+        QCOMPARE(items(delivery.cmbProductName), (QStringList{"纯净水", "矿泉水"}));
+        QCOMPARE(items(delivery.cmbProductName), items(sales.cmbWaterName));
+
+        delivery.show();
+        setRange(delivery, QDate(2026, 11, 30), QDate(2026, 12, 5));
+        click(delivery, "BBtnSrc");
+        QVERIFY(db.dm().statementLog().last().contains(
+            "and Orders.DeliverName = '小王' and Orders.ProductName = '纯净水' and"));
+        QCOMPARE(column(delivery.GridDataSet, "OrderID", true), QStringList{"1"});
     }
 
     // Today is 2026-12-12: C001 washed ten days ago every 10 days, C002 six and a half days ago every 5,
