@@ -30,7 +30,7 @@ using ServerResult = std::unique_ptr<PGresult, ResultClearer>;
 ServerConnection connectTo(const QString& connectionString, QString* error) {
     ServerConnection connection(PQconnectdb(connectionString.toUtf8().constData()));
     if (PQstatus(connection.get()) != CONNECTION_OK) {
-        *error = QStringLiteral("cannot connect to the server: ") +
+        *error = QStringLiteral("无法连接数据库服务器：") +
                  QString::fromUtf8(PQerrorMessage(connection.get())).trimmed();
         return nullptr;
     }
@@ -43,7 +43,8 @@ ServerResult run(PGconn* connection, const QString& sql, QString* error) {
     const ExecStatusType status = PQresultStatus(result.get());
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
         return result;
-    *error = QString::fromUtf8(PQerrorMessage(connection)).trimmed() + QStringLiteral(" in: ") + sql;
+    *error = QString::fromUtf8(PQerrorMessage(connection)).trimmed() + QStringLiteral("（执行的语句：") +
+             sql + QStringLiteral("）");
     return nullptr;
 }
 
@@ -52,7 +53,7 @@ bool writeFile(const QString& path, const QByteArray& content, bool privateFile,
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() ||
         (privateFile && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) ||
         !file.commit()) {
-        *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        *error = QStringLiteral("无法写入%1：%2").arg(path, file.errorString());
         return false;
     }
     return true;
@@ -110,8 +111,8 @@ bool CreateServerDatabase(const QString& connectionString, QString* error) {
     if (!error->isEmpty())
         return false;
     if (!existing.isEmpty()) {
-        *error = QStringLiteral("the database already holds the tables %1; it is left as it is")
-                     .arg(existing.join(QStringLiteral(", ")));
+        *error =
+            QStringLiteral("数据库中已有数据表%1，没有做任何改动").arg(existing.join(QStringLiteral("、")));
         return false;
     }
     return RunOnServer(connectionString, schema::PostgresCreateStatements() + AccountInserts(), error);
@@ -161,7 +162,7 @@ bool WriteServerOdbcFiles(const QString& directory, const QString& connectionStr
     char* parseError = nullptr;
     PQconninfoOption* options = PQconninfoParse(connectionString.toUtf8().constData(), &parseError);
     if (!options) {
-        *error = QStringLiteral("bad connection string: ") +
+        *error = QStringLiteral("连接字符串有误：") +
                  QString::fromUtf8(parseError ? parseError : "out of memory").trimmed();
         PQfreemem(parseError);
         return false;

@@ -49,10 +49,12 @@ void dropShop(const Shop& shop) {
            QStringLiteral("DROP ROLE IF EXISTS %1").arg(shop.role)});
 }
 
-int initdb(const QString& connection, const QString& folder) {
+int initdb(const QString& connection, const QString& folder, QString* said = nullptr) {
     QProcess run;
     run.start(QStringLiteral(INITDB_PROGRAM), {"--server", connection, folder});
     run.waitForFinished(60000);
+    if (said)
+        *said = QString::fromUtf8(run.readAllStandardError());
     return run.exitCode();
 }
 
@@ -91,7 +93,11 @@ private slots:
 
         // A second run on the same database refuses and leaves the role's password as it was.
         QTemporaryDir again;
-        QVERIFY(initdb(shop.connection(), again.path()) != 0);
+        QString said;
+        QVERIFY(initdb(shop.connection(), again.path(), &said) != 0);
+        QVERIFY2(said.contains(QStringLiteral("数据库中已有数据表")) &&
+                     said.contains(QStringLiteral("没有做任何改动")),
+                 qPrintable(said));
         QCOMPARE(verifierOf(shop), verifier);
         dropShop(shop);
     }
