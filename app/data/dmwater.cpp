@@ -10,6 +10,7 @@
 #include "appstate.h"
 #include "clock.h"
 #include "config/appdir.h"
+#include "data/columnfit.h"
 #include "data/databaseerror.h"
 #include "data/dialect.h"
 #include "data/embeddedengine.h"
@@ -312,6 +313,8 @@ void TDMWater::OpenQuery(DataSet& dataSet, const QString& sql) {
 }
 
 qint64 TDMWater::ExecSql(const QString& sql, DataSet* dataSet) {
+    if (const QString tooLong = TextTooLongForColumn(sql); !tooLong.isEmpty())
+        throw DatabaseError(tooLong);
     writeTrace(sql);
     return execute(sql, dataSet);
 }

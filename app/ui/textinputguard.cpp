@@ -29,12 +29,15 @@ public:
         const qsizetype before = input.left(pos).count(QChar(0));
         input.remove(QChar(0));
         pos -= int(before);
-        if (input.size() <= limit_) {
+        // A text the program sets comes without undo steps: it is kept whole, and the edit still reports
+        // Enter and the end of editing; the data module refuses to save what does not fit its column.
+        // The operator may shorten an over-long text, never lengthen it.
+        if (input.size() <= limit_ || !edit_->isUndoAvailable() || input.size() <= lastAccepted_.size()) {
             lastAccepted_ = input;
             return Acceptable;
         }
         // More than one character at once in the edit the operator works in: a paste or a drop,
-        // which the edit undoes whole. A text the program sets is kept whole, and a save stores it whole.
+        // which the edit undoes whole.
         if (insertedLength(input) > 1 && operatorWorksIn())
             ShowInfo(
                 QStringLiteral("粘贴的文字有%1个字，此处最多%2个字，没有粘贴").arg(input.size()).arg(limit_));

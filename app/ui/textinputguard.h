@@ -7,5 +7,5 @@ class QCoreApplication;
 //   value; the rest of the text stays as typed;
 // - the edit's length limit (its column's size) refuses a pasted or dropped text that does not fit, whole
 //   and with a message, instead of cutting it silently as the edit itself would. Typing past the limit
-//   stops there, as before.
+//   stops there, as before. A longer text the program puts in is kept whole and may be shortened.
 void InstallTextInputGuard(QCoreApplication* app);

@@ -1,7 +1,9 @@
+#include <sqlite3.h>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include "addoutcome.h"
@@ -109,6 +111,49 @@ private slots:
         PasteText(control<QWidget>(form, "EdtAddress"), address);
         click(form, "BBtnSave");
         CheckAddOutcome(form, db, *msgs, dump, before, message, stored);
+    }
+
+    // A row stored before its column was held to its size, planted straight into the database file: the
+    // window shows its address whole and the edit still reports Enter, but a save that would write it
+    // back is refused and keeps what was typed; once shortened it is saved.
+    void anOverlongStoredTextIsNeverSavedBack() {
+        if (TestDatabase::onServer())
+            QSKIP("the row is planted straight into the embedded database file");
+        TestDatabase db;
+        const QString address = QString(120, QChar(0x8857));  // 街
+        sqlite3* file = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(db.databasePath()).constData(), &file), SQLITE_OK);
+        const QByteArray plant = "Insert into EmployeeInfo Values('李四','ID1','138',2000,'" +
+                                 address.toUtf8() + "',0,'2025-05-01 00:00:00','')";
+        const int planted = sqlite3_exec(file, plant.constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(file);
+        QCOMPARE(planted, SQLITE_OK);
+
+        ScriptedMessagesGuard msgs;
+        TEmployeeForm form;
+        form.show();
+        auto* edit = control<QLineEdit>(form, "EdtAddress");
+        QCOMPARE(edit->text(), address);
+        click(form, "BBtnModify");
+        QSignalSpy entered(edit, &QLineEdit::returnPressed);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(entered.size(), 1);
+        TypeText(control<QWidget>(form, "EdtTel"), "150");
+        click(form, "BBtnSave");
+        QCOMPARE(msgs->texts().size(), 1);
+        QVERIFY2(msgs->texts().first().startsWith("EmployeeInfo.Address最多100个字，要保存的内容有120个字"),
+                 qPrintable(msgs->texts().first()));
+        QCOMPARE(db.row("Select Tel, Address from EmployeeInfo"), "138/" + address);
+        QCOMPARE(control<QLineEdit>(form, "EdtTel")->text(), QString("150"));
+        QCOMPARE(edit->text(), address);
+
+        // Typing on never lengthens it; shortening it lets the save through.
+        edit->end(false);
+        QTest::keyClick(edit, Qt::Key_X);
+        QCOMPARE(edit->text(), address);
+        TypeText(edit, "西街");
+        click(form, "BBtnSave");
+        QCOMPARE(db.row("Select Tel, Address from EmployeeInfo"), QString("150/西街"));
     }
 
     void modifyingAndDeleting() {
