@@ -17,6 +17,7 @@
 #include "ui/grid/modalwindow.h"
 #include "ui/masterdata/editcontrols.h"
 #include "ui/messageservice.h"
+#include "ui/textinputguard.h"
 
 namespace {
 const QString ProductsOfType = QStringLiteral("Select * from ProductInfo Where ProductType = ");
@@ -37,9 +38,9 @@ TCustProductForm::TCustProductForm(DataSet& target, const QString& kind, QWidget
     cmbProductType->setObjectName(QStringLiteral("cmbProductType"));
     cmbProductName->setObjectName(QStringLiteral("cmbProductName"));
     cmbProductName->setEditable(true);
-    cmbProductName->lineEdit()->setMaxLength(50);
+    LimitLength(cmbProductName->lineEdit(), 50);
     EdtMemo->setObjectName(QStringLiteral("EdtMemo"));
-    EdtMemo->setMaxLength(255);
+    LimitLength(EdtMemo, 255);
     buildLayout();
 
     FillDictCombo(DictParam::OrderType, cmbProductType);

@@ -21,6 +21,7 @@
 #include "ui/grid/modalwindow.h"
 #include "ui/masterdata/editcontrols.h"
 #include "ui/messageservice.h"
+#include "ui/textinputguard.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ void TAccIOForm::buildPanel() {
     DTAccDate->setCalendarPopup(true);
     cmbAccType->setObjectName(QStringLiteral("cmbAccType"));
     EdtMemo->setObjectName(QStringLiteral("EdtMemo"));
-    EdtMemo->setMaxLength(20);
+    LimitLength(EdtMemo, 20);
     cmbAccName->setObjectName(QStringLiteral("cmbAccName"));
     cmbAccName->setEditable(true);
     cmbAccName->setInsertPolicy(QComboBox::NoInsert);
@@ -78,7 +79,7 @@ void TAccIOForm::buildPanel() {
                           QStringLiteral("车费"), QStringLiteral("油费"), QStringLiteral("维修费"),
                           QStringLiteral("房租费"), QStringLiteral("水费"), QStringLiteral("电费"),
                           QStringLiteral("伙食费"), QStringLiteral("水款"), QStringLiteral("其他")});
-    cmbAccName->lineEdit()->setMaxLength(50);
+    LimitLength(cmbAccName->lineEdit(), 50);
 
     auto* fields = new QGridLayout;
     fields->addWidget(MakePanelLabel(QStringLiteral("项目名称："), Panel1), 0, 0);

@@ -36,6 +36,7 @@
 #include "ui/grid/rowcolourdelegate.h"
 #include "ui/masterdata/editcontrols.h"
 #include "ui/messageservice.h"
+#include "ui/textinputguard.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ const QString NotThereYet = QStringLiteral("还没有安装，不能打开。");
 QLineEdit* makeEdit(const QString& name, int maxLength, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    edit->setMaxLength(maxLength);
+    LimitLength(edit, maxLength);
     return edit;
 }
 

@@ -17,13 +17,15 @@ class GuardingValidator : public QValidator {
 public:
     explicit GuardingValidator(QLineEdit* edit) : QValidator(edit), edit_(edit) {}
 
-    // The edit would cut a paste to its limit before any validator sees it: the validator keeps the limit.
+    // The edit would cut a paste, and a text the program sets, to its limit before any validator sees
+    // it: the validator keeps the limit.
     void takeLimit() const {
         if (edit_->maxLength() == NoLimit)
             return;
         limit_ = edit_->maxLength();
         edit_->setMaxLength(NoLimit);
     }
+    void setLimit(int limit) { limit_ = limit; }
 
     State validate(QString& input, int& pos) const override {
         const qsizetype before = input.left(pos).count(QChar(0));
@@ -107,4 +109,17 @@ protected:
 
 void InstallTextInputGuard(QCoreApplication* app) {
     app->installEventFilter(new TextInputGuard(app));
+}
+
+void LimitLength(QLineEdit* edit, int maxLength) {
+    auto* guard = const_cast<GuardingValidator*>(dynamic_cast<const GuardingValidator*>(edit->validator()));
+    if (!guard && edit->validator()) {
+        edit->setMaxLength(maxLength);
+        return;
+    }
+    if (!guard) {
+        guard = new GuardingValidator(edit);
+        edit->setValidator(guard);
+    }
+    guard->setLimit(maxLength);
 }

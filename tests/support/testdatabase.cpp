@@ -1,5 +1,7 @@
 #include "testdatabase.h"
 
+#include <sqlite3.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -208,6 +210,24 @@ void TestDatabase::failNoMore() {
     }
     QString error;
     if (!databasesetup::RunOnServer(serverDatabase(), {DropFailures}, &error))
+        throw std::runtime_error(error.toStdString());
+}
+
+void TestDatabase::plant(const QString& sql) {
+    QString error;
+    if (onServer()) {
+        if (!databasesetup::RunOnServer(serverConnection(), {sql}, &error))
+            throw std::runtime_error(error.toStdString());
+        return;
+    }
+    sqlite3* file = nullptr;
+    const int opened = sqlite3_open(QFile::encodeName(databasePath()).constData(), &file);
+    const int planted = opened == SQLITE_OK
+                            ? sqlite3_exec(file, sql.toUtf8().constData(), nullptr, nullptr, nullptr)
+                            : opened;
+    error = QString::fromUtf8(sqlite3_errmsg(file));
+    sqlite3_close(file);
+    if (planted != SQLITE_OK)
         throw std::runtime_error(error.toStdString());
 }
 

@@ -48,6 +48,9 @@ public:
     // Takes back every failure failOn set up.
     void failNoMore();
 
+    // Runs a write straight in the engine, beside the data module, as an older program or another tool
+    // may have stored it: rows the program itself would refuse to write.
+    void plant(const QString& sql);
     // The first cell of a query's first row, as text ("" when there is no row).
     QString scalar(const QString& sql);
     int count(const QString& table);

@@ -21,6 +21,7 @@
 #include "sales/detail/orderdetailbase.h"
 #include "sales/torderform.h"
 #include "ui/grid/enterkeynavigator.h"
+#include "ui/textinputguard.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ QLineEdit* MakeEdit(const QString& name, const char* column, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     if (const int width = ColumnWidth("Orders", column))
-        edit->setMaxLength(width);
+        LimitLength(edit, width);
     return edit;
 }
 
@@ -54,7 +55,7 @@ QComboBox* MakeList(const QString& name, bool editable, QWidget* parent) {
     combo->setEditable(editable);
     if (editable) {
         combo->setInsertPolicy(QComboBox::NoInsert);
-        combo->lineEdit()->setMaxLength(ColumnWidth("Orders", "ProductName"));
+        LimitLength(combo->lineEdit(), ColumnWidth("Orders", "ProductName"));
     }
     return combo;
 }
@@ -119,7 +120,7 @@ void TOrderDetailBase::buildPanel() {
     EdtCustID = new QLineEdit(Panel1);
     EdtCustID->setObjectName(QStringLiteral("EdtCustID"));
     // The customer number travels between windows and keys CustInfo: no longer than the column.
-    EdtCustID->setMaxLength(ColumnWidth("CustInfo", "CustID"));
+    LimitLength(EdtCustID, ColumnWidth("CustInfo", "CustID"));
     sbCustRef = new QToolButton(Panel1);
     sbCustRef->setObjectName(QStringLiteral("sbCustRef"));
     sbCustRef->setText(QStringLiteral("..."));

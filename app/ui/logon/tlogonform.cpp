@@ -20,6 +20,7 @@
 #include "ui/logon/operatorlog.h"
 #include "ui/logon/rememberedusers.h"
 #include "ui/messageservice.h"
+#include "ui/textinputguard.h"
 
 namespace {
 constexpr int MaxPasswordLength = 10;
@@ -83,7 +84,7 @@ void TLogonForm::buildLayout() {
     cmbUser->setEditable(true);
     cmbUser->setInsertPolicy(QComboBox::NoInsert);
     EdtPwd->setEchoMode(QLineEdit::Password);
-    EdtPwd->setMaxLength(MaxPasswordLength);
+    LimitLength(EdtPwd, MaxPasswordLength);
     for (QPushButton* button : {BBtnOK, BBtnCancel}) {
         button->setAutoDefault(false);
         button->setMinimumWidth(80);

@@ -13,6 +13,7 @@
 #include "clock.h"
 #include "data/money.h"
 #include "data/sqltext.h"
+#include "ui/textinputguard.h"
 
 QLabel* MakePanelLabel(const QString& text, QWidget* parent, const QString& objectName) {
     auto* label = new QLabel(text, parent);
@@ -44,7 +45,7 @@ QPushButton* MakeButton(const QString& objectName, const QString& caption, QWidg
 QLineEdit* MakeLineEdit(const QString& objectName, int maxLength, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(objectName);
-    edit->setMaxLength(maxLength);
+    LimitLength(edit, maxLength);
     return edit;
 }
 

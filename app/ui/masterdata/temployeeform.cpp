@@ -18,6 +18,7 @@
 #include "ui/grid/modalwindow.h"
 #include "ui/masterdata/editcontrols.h"
 #include "ui/messageservice.h"
+#include "ui/textinputguard.h"
 
 namespace {
 const QString Section = QStringLiteral("员工信息表");
@@ -47,18 +48,18 @@ TEmployeeForm::TEmployeeForm(QWidget* parent)
 
 void TEmployeeForm::buildPanel() {
     EdtEmployeeName->setObjectName(QStringLiteral("EdtEmployeeName"));
-    EdtEmployeeName->setMaxLength(20);
+    LimitLength(EdtEmployeeName, 20);
     EdtEmployeeID->setObjectName(QStringLiteral("EdtEmployeeID"));
-    EdtEmployeeID->setMaxLength(18);
+    LimitLength(EdtEmployeeID, 18);
     EdtTel->setObjectName(QStringLiteral("EdtTel"));
-    EdtTel->setMaxLength(50);
+    LimitLength(EdtTel, 50);
     EdtAddress->setObjectName(QStringLiteral("EdtAddress"));
-    EdtAddress->setMaxLength(50);
+    LimitLength(EdtAddress, 50);
     DTHireDate->setObjectName(QStringLiteral("DTHireDate"));
     DTHireDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DTHireDate->setCalendarPopup(true);
     EdtMemo->setObjectName(QStringLiteral("EdtMemo"));
-    EdtMemo->setMaxLength(50);
+    LimitLength(EdtMemo, 50);
     cbHealth->setObjectName(QStringLiteral("cbHealth"));
     cbHealth->setStyleSheet(QStringLiteral("color: white;"));
 

@@ -11,6 +11,7 @@
 #include "ui/grid/modalwindow.h"
 #include "ui/masterdata/editcontrols.h"
 #include "ui/messageservice.h"
+#include "ui/textinputguard.h"
 
 namespace {
 
@@ -69,11 +70,11 @@ TParamForm::TParamForm(QWidget* parent)
 void TParamForm::buildPanel() {
     cmbParamType->setObjectName(QStringLiteral("cmbParamType"));
     EdtParamID->setObjectName(QStringLiteral("EdtParamID"));
-    EdtParamID->setMaxLength(10);
+    LimitLength(EdtParamID, 10);
     EdtParamName->setObjectName(QStringLiteral("EdtParamName"));
-    EdtParamName->setMaxLength(50);
+    LimitLength(EdtParamName, 50);
     EdtParamMemo->setObjectName(QStringLiteral("EdtParamMemo"));
-    EdtParamMemo->setMaxLength(100);
+    LimitLength(EdtParamMemo, 100);
 
     auto* fields = new QGridLayout;
     fields->addWidget(MakePanelLabel(QStringLiteral("参数类型："), Panel1), 0, 0);

@@ -20,6 +20,7 @@
 #include "ui/masterdata/editcontrols.h"
 #include "ui/masterdata/producttotals.h"
 #include "ui/messageservice.h"
+#include "ui/textinputguard.h"
 
 namespace {
 const QString Section = QStringLiteral("产品信息表");
@@ -54,10 +55,10 @@ TProductForm::TProductForm(QWidget* parent)
 
 void TProductForm::buildPanel() {
     EdtProductName->setObjectName(QStringLiteral("EdtProductName"));
-    EdtProductName->setMaxLength(20);
+    LimitLength(EdtProductName, 20);
     cmbProductType->setObjectName(QStringLiteral("cmbProductType"));
     EdtMemo->setObjectName(QStringLiteral("EdtMemo"));
-    EdtMemo->setMaxLength(50);
+    LimitLength(EdtMemo, 50);
     ceWaterCount->setReadOnly(true);
     ceBucketCount->setReadOnly(true);
 

@@ -10,6 +10,7 @@
 #include "appstate.h"
 #include "data/dmwater.h"
 #include "ui/messageservice.h"
+#include "ui/textinputguard.h"
 
 namespace {
 constexpr int MaxPasswordLength = 10;
@@ -35,7 +36,7 @@ TModifyPwdDlg::TModifyPwdDlg(QWidget* parent)
 
     for (QLineEdit* edit : {EdtOldPwd, EdtNewPwd, EdtPwdAgain}) {
         edit->setEchoMode(QLineEdit::Password);
-        edit->setMaxLength(MaxPasswordLength);
+        LimitLength(edit, MaxPasswordLength);
     }
     for (QLineEdit* edit : {EdtUserName, EdtOldPwd, EdtNewPwd, EdtPwdAgain})
         edit->installEventFilter(this);

@@ -16,6 +16,7 @@
 #include "ui/grid/keytext.h"
 #include "ui/grid/modalwindow.h"
 #include "ui/messageservice.h"
+#include "ui/textinputguard.h"
 #include "ui/users/tsetauthform.h"
 
 namespace {
@@ -70,12 +71,12 @@ void TUserForm::buildPanel() {
     BBtnSave->setObjectName(QStringLiteral("BBtnSave"));
     BBtnCancel->setObjectName(QStringLiteral("BBtnCancel"));
 
-    EdtUserName->setMaxLength(20);
-    EdtPwd->setMaxLength(10);
+    LimitLength(EdtUserName, 20);
+    LimitLength(EdtPwd, 10);
     EdtPwd->setEchoMode(QLineEdit::Password);
-    EdtAuth->setMaxLength(50);
+    LimitLength(EdtAuth, 50);
     EdtAuth->setEnabled(false);
-    EdtDesc->setMaxLength(50);
+    LimitLength(EdtDesc, 50);
     sbAuthRef->setText(QStringLiteral("..."));
 
     auto* fields = new QGridLayout;

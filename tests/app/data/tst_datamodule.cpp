@@ -150,8 +150,8 @@ private slots:
         TestDatabase db;
         const QString memo = QString("送水").repeated(5000) + "'end";
         const QString name = QString("名").repeated(300);
-        db.dm().ExecSql("Insert into CustInfo (CustID, CustName, Memo) Values ('L', " + QuotedStr(name) +
-                        ", " + QuotedStr(memo) + ")");
+        db.plant("Insert into CustInfo (CustID, CustName, Memo) Values ('L', " + QuotedStr(name) + ", " +
+                 QuotedStr(memo) + ")");
         QCOMPARE(db.scalar("Select Memo from CustInfo where CustID = 'L'"), memo);
         DataSet rows;
         db.dm().OpenQuery(rows, "Select CustName, Memo from CustInfo");

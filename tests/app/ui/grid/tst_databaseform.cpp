@@ -175,8 +175,8 @@ private slots:
         QCOMPARE(header->sectionSize(1), 77);
 
         // A fitted column keeps its width when longer texts arrive.
-        db.dm().ExecSql(QStringLiteral("Insert into ProductInfo Values ('%1', '1', 1, 1, 0, '')")
-                            .arg(QString(60, QChar(0x6C34))));
+        db.plant(QStringLiteral("Insert into ProductInfo Values ('%1', '1', 1, 1, 0, '')")
+                     .arg(QString(60, QChar(0x6C34))));
         form.load();
         QCOMPARE(form.GridDataSet.recordCount(), 4);
         QCOMPARE(header->sectionSize(0), nameWidth);

@@ -1,9 +1,7 @@
-#include <sqlite3.h>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QtTest>
 
 #include "addoutcome.h"
@@ -113,21 +111,14 @@ private slots:
         CheckAddOutcome(form, db, *msgs, dump, before, message, stored);
     }
 
-    // A row stored before its column was held to its size, planted straight into the database file: the
-    // window shows its address whole and the edit still reports Enter, but a save that would write it
-    // back is refused and keeps what was typed; once shortened it is saved.
+    // A row stored before its column was held to its size, planted beside the program: the window shows
+    // its address whole and the edit still takes it as its input, but a save that would write it back is
+    // refused and keeps what was typed; once shortened it is saved.
     void anOverlongStoredTextIsNeverSavedBack() {
-        if (TestDatabase::onServer())
-            QSKIP("the row is planted straight into the embedded database file");
         TestDatabase db;
         const QString address = QString(120, QChar(0x8857));  // 街
-        sqlite3* file = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(db.databasePath()).constData(), &file), SQLITE_OK);
-        const QByteArray plant = "Insert into EmployeeInfo Values('李四','ID1','138',2000,'" +
-                                 address.toUtf8() + "',0,'2025-05-01 00:00:00','')";
-        const int planted = sqlite3_exec(file, plant.constData(), nullptr, nullptr, nullptr);
-        sqlite3_close(file);
-        QCOMPARE(planted, SQLITE_OK);
+        db.plant("Insert into EmployeeInfo Values('李四','ID1','138',2000,'" + address +
+                 "',0,'2025-05-01 00:00:00','')");
 
         ScriptedMessagesGuard msgs;
         TEmployeeForm form;
@@ -135,9 +126,8 @@ private slots:
         auto* edit = control<QLineEdit>(form, "EdtAddress");
         QCOMPARE(edit->text(), address);
         click(form, "BBtnModify");
-        QSignalSpy entered(edit, &QLineEdit::returnPressed);
-        QTest::keyClick(edit, Qt::Key_Return);
-        QCOMPARE(entered.size(), 1);
+        // What the edit's Enter and end of editing wait for.
+        QVERIFY(edit->hasAcceptableInput());
         TypeText(control<QWidget>(form, "EdtTel"), "150");
         click(form, "BBtnSave");
         QCOMPARE(msgs->texts().size(), 1);
