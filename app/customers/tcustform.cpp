@@ -152,7 +152,7 @@ void TCustForm::loadCustomers(const QString& sql, bool everyCustomer) {
     DataModule().OpenQuery(loaded, sql);
     setupColumns(loaded);
     // The grid takes the rows once, with their columns already set up.
-    GridDataSet.assign(loaded.fields(), loaded.rows());
+    GridDataSet.assign(std::move(loaded));
     listsEveryCustomer_ = everyCustomer;
 }
 
@@ -230,16 +230,12 @@ bool TCustForm::refreshOneCustomer(const QString& custId) {
                            QStringLiteral("Select * from CustInfo where CustID = ") + QuotedTrim(custId));
     if (fresh.isEmpty() || fresh.fieldCount() != GridDataSet.fieldCount())
         return false;
-    QVector<DataSet::Row> rows;
-    rows.reserve(GridDataSet.recordCount() + 1);
-    for (int row = 0; row < GridDataSet.recordCount(); ++row)
-        rows.append(GridDataSet.row(row));
     const int at = GridDataSet.locate(QStringLiteral("CustID"), fresh.text(0, QStringLiteral("CustID")));
     if (at >= 0)
-        rows[at] = fresh.row(0);
+        GridDataSet.setRow(at, fresh.row(0));
     else
-        rows.append(fresh.row(0));
-    GridDataSet.assign(GridDataSet.fields(), std::move(rows));
+        GridDataSet.appendRow(fresh.row(0));
+    GridDataSet.setCurrentRow(0);
     return true;
 }
 

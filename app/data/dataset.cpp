@@ -21,7 +21,19 @@ private:
     DataSetListener* listener_;
 };
 
-DataSet::DataSet(QVector<Field> fields) : fields_(std::move(fields)) {}
+namespace {
+
+std::vector<ColumnValues> emptyColumns(const QVector<Field>& fields) {
+    std::vector<ColumnValues> columns;
+    columns.reserve(size_t(fields.size()));
+    for (const Field& field : fields)
+        columns.emplace_back(field.kind);
+    return columns;
+}
+
+}  // namespace
+
+DataSet::DataSet(QVector<Field> fields) : fields_(std::move(fields)), columns_(emptyColumns(fields_)) {}
 
 int DataSet::fieldIndex(const QString& name) const {
     for (int i = 0; i < fields_.size(); ++i)
@@ -36,49 +48,87 @@ Field* DataSet::findField(const QString& name) {
 }
 
 void DataSet::assign(QVector<Field> fields, QVector<Row> rows) {
+    std::vector<ColumnValues> columns = emptyColumns(fields);
+    for (ColumnValues& column : columns)
+        column.reserve(rows.size());
+    for (const Row& row : rows)
+        for (int i = 0; i < fields.size(); ++i)
+            columns[size_t(i)].append(i < row.size() ? convert(row[i], fields[i].kind) : QVariant());
+    assign(std::move(fields), std::move(columns));
+}
+
+void DataSet::assign(QVector<Field> fields, std::vector<ColumnValues> columns) {
     ChangeScope scope(listener_);
     fields_ = std::move(fields);
-    rows_ = std::move(rows);
-    currentRow_ = rows_.isEmpty() ? -1 : 0;
+    columns_ = std::move(columns);
+    rowCount_ = columns_.empty() ? 0 : columns_.front().size();
+    currentRow_ = rowCount_ == 0 ? -1 : 0;
+}
+
+void DataSet::assign(DataSet&& other) {
+    assign(std::move(other.fields_), std::move(other.columns_));
+    other.rowCount_ = 0;
+    other.currentRow_ = -1;
 }
 
 void DataSet::setFields(QVector<Field> fields) {
-    assign(std::move(fields), {});
+    std::vector<ColumnValues> columns = emptyColumns(fields);
+    assign(std::move(fields), std::move(columns));
 }
 
 void DataSet::clearRows() {
     ChangeScope scope(listener_);
-    rows_.clear();
+    columns_ = emptyColumns(fields_);
+    rowCount_ = 0;
     currentRow_ = -1;
 }
 
 int DataSet::appendRow() {
-    return appendRow(Row(fields_.size()));
+    return appendRow(Row());
 }
 
 int DataSet::appendRow(const Row& values) {
     ChangeScope scope(listener_);
-    Row row(fields_.size());
-    for (int i = 0; i < fields_.size() && i < values.size(); ++i)
-        row[i] = convert(values[i], fields_[i].kind);
-    rows_.append(row);
-    currentRow_ = rows_.size() - 1;
+    for (int i = 0; i < fields_.size(); ++i)
+        columns_[size_t(i)].append(i < values.size() ? convert(values[i], fields_[i].kind) : QVariant());
+    currentRow_ = rowCount_++;
     return currentRow_;
 }
 
-void DataSet::deleteRow(int row) {
-    if (row < 0 || row >= rows_.size())
+void DataSet::setRow(int row, const Row& values) {
+    if (row < 0 || row >= rowCount_)
         return;
     ChangeScope scope(listener_);
-    rows_.remove(row);
-    if (currentRow_ >= rows_.size())
-        currentRow_ = rows_.size() - 1;
+    for (int i = 0; i < fields_.size(); ++i)
+        columns_[size_t(i)].set(row, i < values.size() ? convert(values[i], fields_[i].kind) : QVariant());
+}
+
+void DataSet::deleteRow(int row) {
+    if (row < 0 || row >= rowCount_)
+        return;
+    ChangeScope scope(listener_);
+    for (ColumnValues& column : columns_)
+        column.remove(row);
+    --rowCount_;
+    if (currentRow_ >= rowCount_)
+        currentRow_ = rowCount_ - 1;
+}
+
+bool DataSet::contains(int row, int column) const {
+    return row >= 0 && row < rowCount_ && column >= 0 && column < fields_.size();
+}
+
+DataSet::Row DataSet::row(int index) const {
+    Row values(fields_.size());
+    for (int i = 0; i < fields_.size(); ++i)
+        values[i] = value(index, i);
+    return values;
 }
 
 QVariant DataSet::value(int row, int column) const {
-    if (row < 0 || row >= rows_.size() || column < 0 || column >= fields_.size())
+    if (!contains(row, column))
         return {};
-    return rows_[row][column];
+    return columns_[size_t(column)].at(row);
 }
 
 QVariant DataSet::value(int row, const QString& name) const {
@@ -86,10 +136,10 @@ QVariant DataSet::value(int row, const QString& name) const {
 }
 
 void DataSet::setValue(int row, int column, const QVariant& value) {
-    if (row < 0 || row >= rows_.size() || column < 0 || column >= fields_.size())
+    if (!contains(row, column))
         return;
     ChangeScope scope(listener_);
-    rows_[row][column] = convert(value, fields_[column].kind);
+    columns_[size_t(column)].set(row, convert(value, fields_[column].kind));
 }
 
 void DataSet::setValue(int row, const QString& name, const QVariant& value) {
@@ -162,35 +212,50 @@ int DataSet::locate(const QString& name, const QString& text) const {
     const int column = fieldIndex(name);
     if (column < 0)
         return -1;
-    for (int row = 0; row < rows_.size(); ++row)
-        if (valueText(rows_[row][column], fields_[column].kind) == text)
+    for (int row = 0; row < rowCount_; ++row)
+        if (valueText(value(row, column), fields_[column].kind) == text)
             return row;
     return -1;
 }
 
 namespace {
 
-int compareValues(const QVariant& a, const QVariant& b, FieldKind kind) {
-    const bool aNull = !a.isValid() || a.isNull();
-    const bool bNull = !b.isValid() || b.isNull();
-    if (aNull || bNull)
-        return aNull == bNull ? 0 : (aNull ? -1 : 1);
-    switch (kind) {
-        case FieldKind::Money: {
-            const qint64 x = a.value<Money>().units(), y = b.value<Money>().units();
-            return x < y ? -1 : (x > y ? 1 : 0);
-        }
+int compareNulls(bool aNull, bool bNull) {
+    return aNull == bNull ? 0 : (aNull ? -1 : 1);
+}
+
+template <typename T>
+int compareOrdered(T a, T b) {
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+// A comparison of two rows of one column; nulls first.
+std::function<int(int, int)> rowComparison(const ColumnValues& column, std::vector<QString>& decoded) {
+    switch (column.kind()) {
+        case FieldKind::Money:
         case FieldKind::Integer:
-        case FieldKind::YesNo: {
-            const qlonglong x = a.toLongLong(), y = b.toLongLong();
-            return x < y ? -1 : (x > y ? 1 : 0);
-        }
-        case FieldKind::Number: {
-            const double x = a.toDouble(), y = b.toDouble();
-            return x < y ? -1 : (x > y ? 1 : 0);
-        }
+        case FieldKind::YesNo:
+            return [&column](int a, int b) {
+                if (column.isNull(a) || column.isNull(b))
+                    return compareNulls(column.isNull(a), column.isNull(b));
+                return compareOrdered(column.word(a), column.word(b));
+            };
+        case FieldKind::Number:
+            return [&column](int a, int b) {
+                if (column.isNull(a) || column.isNull(b))
+                    return compareNulls(column.isNull(a), column.isNull(b));
+                return compareOrdered(column.at(a).toDouble(), column.at(b).toDouble());
+            };
         default:
-            return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+            // Decoded once rather than at every one of the sort's comparisons.
+            decoded.resize(size_t(column.size()));
+            for (int row = 0; row < column.size(); ++row)
+                decoded[size_t(row)] = column.text(row);
+            return [&column, &decoded](int a, int b) {
+                if (column.isNull(a) || column.isNull(b))
+                    return compareNulls(column.isNull(a), column.isNull(b));
+                return decoded[size_t(a)].compare(decoded[size_t(b)], Qt::CaseInsensitive);
+            };
     }
 }
 
@@ -200,12 +265,18 @@ void DataSet::sortBy(int column, bool ascending) {
     if (column < 0 || column >= fields_.size())
         return;
     ChangeScope scope(listener_);
-    const FieldKind kind = fields_[column].kind;
-    std::stable_sort(rows_.begin(), rows_.end(), [&](const Row& a, const Row& b) {
-        const int c = compareValues(a[column], b[column], kind);
+    std::vector<QString> decoded;
+    const std::function<int(int, int)> compare = rowComparison(columns_[size_t(column)], decoded);
+    std::vector<int> order(static_cast<size_t>(rowCount_));
+    for (int row = 0; row < rowCount_; ++row)
+        order[size_t(row)] = row;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int c = compare(a, b);
         return ascending ? c < 0 : c > 0;
     });
-    currentRow_ = rows_.isEmpty() ? -1 : 0;
+    for (ColumnValues& values : columns_)
+        values.reorder(order);
+    currentRow_ = rowCount_ == 0 ? -1 : 0;
 }
 
 void DataSet::copyRows(const DataSet& other, const QVector<int>& positions) {
@@ -216,13 +287,12 @@ void DataSet::copyRows(const DataSet& other, const QVector<int>& positions) {
     for (int position : positions) {
         if (position < 0 || position >= other.recordCount())
             continue;
-        Row row(fields_.size());
         for (int i = 0; i < fields_.size(); ++i)
-            if (source[i] >= 0)
-                row[i] = convert(other.rows_[position][source[i]], fields_[i].kind);
-        rows_.append(row);
+            columns_[size_t(i)].append(
+                source[i] >= 0 ? convert(other.value(position, source[i]), fields_[i].kind) : QVariant());
+        ++rowCount_;
     }
-    currentRow_ = rows_.isEmpty() ? -1 : rows_.size() - 1;
+    currentRow_ = rowCount_ == 0 ? -1 : rowCount_ - 1;
 }
 
 QString DataSet::valueText(const QVariant& value, FieldKind kind) {

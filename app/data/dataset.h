@@ -5,10 +5,10 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <vector>
 
+#include "data/columnvalues.h"
 #include "data/money.h"
-
-enum class FieldKind { Text, Integer, Number, Money, Date, YesNo, LongText };
 
 struct Field {
     Field() = default;
@@ -34,7 +34,8 @@ public:
 
 // A whole result held in memory: the rows of a query, or an in-memory table built from field
 // definitions. Values are null (invalid QVariant) or of the field kind's type: QString, qlonglong,
-// double, Money, bool; dates are held as their text yyyy-MM-dd HH:mm:ss.
+// double, Money, bool; dates are held as their text yyyy-MM-dd HH:mm:ss. The values are kept column by
+// column in their own types (ColumnValues); a row is put together only when asked for.
 class DataSet {
 public:
     using Row = QVector<QVariant>;
@@ -52,17 +53,21 @@ public:
     const QVector<Field>& fields() const { return fields_; }
     // Replaces fields and rows in one step (a query's result).
     void assign(QVector<Field> fields, QVector<Row> rows);
+    void assign(QVector<Field> fields, std::vector<ColumnValues> columns);
+    // Takes the other set's fields and rows; this set keeps its listener.
+    void assign(DataSet&& other);
     void setFields(QVector<Field> fields);
 
     // Rows
-    int recordCount() const { return rows_.size(); }
-    bool isEmpty() const { return rows_.isEmpty(); }
+    int recordCount() const { return rowCount_; }
+    bool isEmpty() const { return rowCount_ == 0; }
     void clearRows();
     int appendRow();
     int appendRow(const Row& values);
+    // Replaces one row's values in one change.
+    void setRow(int row, const Row& values);
     void deleteRow(int row);
-    const Row& row(int index) const { return rows_.at(index); }
-    const QVector<Row>& rows() const { return rows_; }
+    Row row(int index) const;
 
     QVariant value(int row, int column) const;
     QVariant value(int row, const QString& name) const;
@@ -99,8 +104,10 @@ public:
 
 private:
     class ChangeScope;
+    bool contains(int row, int column) const;
     QVector<Field> fields_;
-    QVector<Row> rows_;
+    std::vector<ColumnValues> columns_;
+    int rowCount_ = 0;
     int currentRow_ = -1;
     DataSetListener* listener_ = nullptr;
 };

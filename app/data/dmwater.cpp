@@ -245,12 +245,12 @@ qint64 TDMWater::executeOnce(const QString& sql, DataSet* dataSet) {
             if (returned.recordCount() == 1 && returned.fieldCount() == 1)
                 insertedKey_ = returned.integer(0, returned.field(0).name);
             if (dataSet)
-                dataSet->assign({}, {});
+                dataSet->setFields({});
         } else if (dataSet) {
             if (hasRows)
                 command_->readAll(*dataSet);
             else
-                dataSet->assign({}, {});
+                dataSet->setFields({});
         }
     } catch (const DatabaseError& e) {
         if (dialect_->isConnectionLost(e)) {

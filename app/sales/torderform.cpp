@@ -271,7 +271,7 @@ void TOrderForm::loadOrders(const QString& sql) {
     DataModule().OpenQuery(loaded, sql);
     SetupOrderColumns(loaded);
     // The grid takes the rows once, with their columns already set up.
-    GridDataSet.assign(loaded.fields(), loaded.rows());
+    GridDataSet.assign(std::move(loaded));
 }
 
 QString TOrderForm::orderTypeCode() const {

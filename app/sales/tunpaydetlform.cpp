@@ -142,7 +142,7 @@ void TUnPayDetlForm::DBGridEh1SelectionChanged() {
 }
 
 void TUnPayDetlForm::collectOrders() {
-    SettleList.assign(GridDataSet.fields(), {});
+    SettleList.setFields(GridDataSet.fields());
     QSet<qlonglong> listed;
     for (int row : selectedRows()) {
         const qlonglong orderId = GridDataSet.integer(row, QStringLiteral("OrderID"));

@@ -65,6 +65,14 @@ int main(int argc, char* argv[]) {
     tab->resize(1200, 800);
     tab->InitCustomerTab();
     tab->show();
+    // What the tab holds for its rows: resident memory with an empty list against the whole list.
+    const QString everyCustomer = QStringLiteral("Select * from CustInfo order by CustID");
+    tab->GridDataSet.clearRows();
+    const qint64 withOne = bench::ResidentBytes();
+    tab->ReloadCustomers();
+    tab->repaint();
+    const qint64 withAll = bench::ResidentBytes();
+    const double rawRow = bench::RawRowBytes(db, everyCustomer);
 
     const double reload = bench::BestOf(Rounds, [&] {
         tab->ReloadCustomers();
@@ -95,6 +103,14 @@ int main(int argc, char* argv[]) {
                .arg(cRows)
                .arg(reload / cRead, 0, 'f', 2);
     out << QStringLiteral("  of which the query into a data set: %1 ms\n").arg(query, 0, 'f', 1);
+    const qint64 held = withAll - withOne;
+    out << QStringLiteral(
+               "the tab with %1 customers holds %2 MB more than with none (limit 50 MB): %3 bytes a row, "
+               "the row's own values %4 bytes\n")
+               .arg(tab->GridDataSet.recordCount())
+               .arg(held / 1e6, 0, 'f', 1)
+               .arg(double(held) / Customers, 0, 'f', 0)
+               .arg(rawRow, 0, 'f', 0);
     out << QStringLiteral("WM_REFRESHCUSTS after a save elsewhere: %1 ms (limit 100)\n")
                .arg(refresh, 0, 'f', 1);
     out << QStringLiteral("switch to the tab (ShowCustomerCount): %1 ms (limit 100)\n").arg(count, 0, 'f', 1);

@@ -4,13 +4,19 @@
 #include <sqlite3.h>
 
 #include <malloc.h>
+#include <unistd.h>
+
+#include <QFile>
 
 #include <QElapsedTimer>
 #include <QString>
 #include <QVariant>
 #include <QVector>
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace bench {
 
@@ -35,33 +41,72 @@ inline void Check(int rc, sqlite3* db) {
         qFatal("sqlite: %s", sqlite3_errmsg(db));
 }
 
-// A query's rows into memory as a data set holds them: every cell kept as a typed value.
-inline int ReadRows(sqlite3* db, const QString& sql) {
+// A query's rows into memory as a data set holds them: numbers in one array, texts as their UTF-8 bytes
+// in one buffer with a start and a length each, a null flag per cell.
+struct HeldRows {
+    std::vector<qint64> words;
+    std::vector<char> text;
+    std::vector<std::pair<quint32, quint32>> cells;
+    std::vector<bool> nulls;
+    int rows = 0;
+};
+
+inline int ReadRows(sqlite3* db, const QString& sql, HeldRows* kept = nullptr) {
     sqlite3_stmt* stmt = nullptr;
     Check(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr), db);
-    QVector<QVector<QVariant>> rows;
+    HeldRows held;
     const int columns = sqlite3_column_count(stmt);
     while (sqlite3_step(stmt) == SQLITE_ROW) {
-        QVector<QVariant> row(columns);
         for (int c = 0; c < columns; ++c) {
-            switch (sqlite3_column_type(stmt, c)) {
+            const int type = sqlite3_column_type(stmt, c);
+            held.nulls.push_back(type == SQLITE_NULL);
+            switch (type) {
                 case SQLITE_INTEGER:
-                    row[c] = qlonglong(sqlite3_column_int64(stmt, c));
+                    held.words.push_back(sqlite3_column_int64(stmt, c));
                     break;
-                case SQLITE_FLOAT:
-                    row[c] = sqlite3_column_double(stmt, c);
+                case SQLITE_FLOAT: {
+                    const double value = sqlite3_column_double(stmt, c);
+                    qint64 bits = 0;
+                    std::memcpy(&bits, &value, sizeof bits);
+                    held.words.push_back(bits);
                     break;
+                }
                 case SQLITE_NULL:
+                    held.words.push_back(0);
                     break;
-                default:
-                    row[c] = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)),
-                                               sqlite3_column_bytes(stmt, c));
+                default: {
+                    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+                    const int bytes = sqlite3_column_bytes(stmt, c);
+                    held.cells.emplace_back(quint32(held.text.size()), quint32(bytes));
+                    held.text.insert(held.text.end(), text, text + bytes);
+                }
             }
         }
-        rows.append(row);
+        ++held.rows;
     }
     sqlite3_finalize(stmt);
-    return rows.size();
+    const int rows = held.rows;
+    if (kept)
+        *kept = std::move(held);
+    return rows;
+}
+
+// The average size of a row's values: the bytes of its texts, eight for each number.
+inline double RawRowBytes(sqlite3* db, const QString& sql) {
+    HeldRows held;
+    const int rows = ReadRows(db, sql, &held);
+    const size_t numbers = held.words.size();
+    return rows == 0 ? 0 : double(held.text.size() + numbers * sizeof(qint64)) / rows;
+}
+
+// The process's resident memory in bytes, after the free memory went back to the system.
+inline qint64 ResidentBytes() {
+    malloc_trim(0);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
 }
 
 }  // namespace bench

@@ -50,21 +50,31 @@ SQLSMALLINT cTypeOf(FieldKind kind) {
     }
 }
 
-QVariant cellValue(FieldKind kind, const char* data, SQLLEN length) {
-    if (length == SQL_NULL_DATA)
-        return {};
-    switch (kind) {
-        case FieldKind::Integer:
-            return QVariant(qlonglong(*reinterpret_cast<const qint64*>(data)));
-        case FieldKind::YesNo:
-            return QVariant(*reinterpret_cast<const qint64*>(data) != 0);
-        case FieldKind::Number:
-            return QVariant(*reinterpret_cast<const double*>(data));
-        case FieldKind::Money:
-            return QVariant::fromValue(Money::fromDouble(*reinterpret_cast<const double*>(data)));
-        default:
-            return QVariant(QString::fromUtf8(data, int(length)));
+void appendCell(ColumnValues& column, const char* data, SQLLEN length) {
+    if (length == SQL_NULL_DATA) {
+        column.appendNull();
+        return;
     }
+    switch (column.kind()) {
+        case FieldKind::Integer:
+        case FieldKind::YesNo:
+            column.appendWhole(*reinterpret_cast<const qint64*>(data));
+            return;
+        case FieldKind::Number:
+        case FieldKind::Money:
+            column.appendDecimal(*reinterpret_cast<const double*>(data));
+            return;
+        default:
+            column.appendUtf8(data, qsizetype(length));
+            return;
+    }
+}
+
+std::vector<ColumnValues> emptyColumns(const QVector<Field>& fields) {
+    std::vector<ColumnValues> columns;
+    for (const Field& field : fields)
+        columns.emplace_back(field.kind);
+    return columns;
 }
 
 // The first character that has no place in a statement's text, or -1.
@@ -162,8 +172,7 @@ QVector<Field> Statement::describe(std::vector<ColumnInfo>& columns) {
     return fields;
 }
 
-bool Statement::readBound(const QVector<Field>& fields, std::vector<ColumnInfo>& columns,
-                          QVector<DataSet::Row>& rows) {
+bool Statement::readBound(std::vector<ColumnInfo>& columns, std::vector<ColumnValues>& values) {
     SQLULEN fetched = 0;
     check(SQLSetStmtAttr(stmt_.get(), SQL_ATTR_ROW_BIND_TYPE,
                          reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0),
@@ -193,40 +202,37 @@ bool Statement::readBound(const QVector<Field>& fields, std::vector<ColumnInfo>&
         if (ret == SQL_NO_DATA)
             break;
         check(ret, stmt_, "SQLFetchScroll");
-        for (SQLULEN r = 0; r < fetched; ++r) {
-            DataSet::Row row;
-            row.reserve(fields.size());
-            for (int i = 0; i < int(columns.size()); ++i) {
-                const ColumnInfo& c = columns[i];
-                const SQLLEN length = c.indicators[r];
-                const char* data = c.buffer + r * size_t(c.width);
-                if (c.cType == SQL_C_CHAR && (length == SQL_NO_TOTAL || length >= c.width))
+        // A text that did not fit its buffer is found before any cell of its block is kept.
+        for (const ColumnInfo& c : columns)
+            for (SQLULEN r = 0; c.cType == SQL_C_CHAR && r < fetched; ++r)
+                if (c.indicators[r] == SQL_NO_TOTAL || c.indicators[r] >= c.width)
                     return false;
-                row.append(
-                    cellValue(fields[i].kind, data,
-                              c.cType == SQL_C_CHAR ? length : (length == SQL_NULL_DATA ? length : 8)));
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const ColumnInfo& c = columns[i];
+            for (SQLULEN r = 0; r < fetched; ++r) {
+                const SQLLEN length = c.indicators[r];
+                appendCell(values[i], c.buffer + r * size_t(c.width),
+                           c.cType == SQL_C_CHAR || length == SQL_NULL_DATA ? length : 8);
             }
-            rows.append(std::move(row));
         }
     }
     return true;
 }
 
-void Statement::readByCell(const QVector<Field>& fields, QVector<DataSet::Row>& rows) {
+void Statement::readByCell(std::vector<ColumnValues>& values) {
     for (;;) {
         const SQLRETURN ret = SQLFetch(stmt_.get());
         if (ret == SQL_NO_DATA)
             break;
         check(ret, stmt_, "SQLFetch");
-        DataSet::Row row(fields.size());
-        for (int i = 0; i < fields.size(); ++i) {
-            const SQLSMALLINT cType = cTypeOf(fields[i].kind);
+        for (size_t i = 0; i < values.size(); ++i) {
+            const SQLSMALLINT cType = cTypeOf(values[i].kind());
             SQLLEN length = 0;
             if (cType != SQL_C_CHAR) {
                 char value[8];
                 check(SQLGetData(stmt_.get(), SQLUSMALLINT(i + 1), cType, value, sizeof value, &length),
                       stmt_, "SQLGetData");
-                row[i] = cellValue(fields[i].kind, value, length);
+                appendCell(values[i], value, length);
                 continue;
             }
             QByteArray text;
@@ -245,31 +251,29 @@ void Statement::readByCell(const QVector<Field>& fields, QVector<DataSet::Row>& 
                 if (!more)
                     break;
             }
-            row[i] = length == SQL_NULL_DATA ? QVariant()
-                                             : cellValue(fields[i].kind, text.constData(), text.size());
+            appendCell(values[i], text.constData(), length == SQL_NULL_DATA ? length : SQLLEN(text.size()));
         }
-        rows.append(row);
     }
 }
 
 void Statement::readAll(DataSet& dataSet) {
     std::vector<ColumnInfo> columns;
     QVector<Field> fields = describe(columns);
-    QVector<DataSet::Row> rows;
-    if (!readBound(fields, columns, rows)) {
+    std::vector<ColumnValues> values = emptyColumns(fields);
+    if (!readBound(columns, values)) {
         // A text did not fit its buffer: run the statement again and read it cell by cell.
-        rows.clear();
+        values = emptyColumns(fields);
         SQLFreeStmt(stmt_.get(), SQL_CLOSE);
         SQLFreeStmt(stmt_.get(), SQL_UNBIND);
         SQLSetStmtAttr(stmt_.get(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
         SQLSetStmtAttr(stmt_.get(), SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
         check(SQLExecDirect(stmt_.get(), reinterpret_cast<SQLCHAR*>(sql_.data()), SQL_NTS), stmt_,
               "SQLExecDirect");
-        readByCell(fields, rows);
+        readByCell(values);
     }
     // The driver holds the whole result as text until its cursor closes.
     SQLFreeStmt(stmt_.get(), SQL_CLOSE);
-    dataSet.assign(std::move(fields), std::move(rows));
+    dataSet.assign(std::move(fields), std::move(values));
 }
 
 }  // namespace odbc

@@ -29,9 +29,8 @@ public:
 private:
     struct ColumnInfo;
     QVector<Field> describe(std::vector<ColumnInfo>& columns);
-    bool readBound(const QVector<Field>& fields, std::vector<ColumnInfo>& columns,
-                   QVector<DataSet::Row>& rows);
-    void readByCell(const QVector<Field>& fields, QVector<DataSet::Row>& rows);
+    bool readBound(std::vector<ColumnInfo>& columns, std::vector<ColumnValues>& values);
+    void readByCell(std::vector<ColumnValues>& values);
 
     Handle stmt_;
     QByteArray sql_;

@@ -56,6 +56,55 @@ private slots:
         QCOMPARE(ds.text(0, "CustID"), QString("b"));
     }
 
+    // Values are kept column by column in their kinds: each stays with its row through a change of a
+    // cell or a whole row, a sort and a delete, and a set handed over leaves the giver empty.
+    void valuesStayWithTheirRowsThroughChanges() {
+        DataSet ds({{"Name", FieldKind::Text},
+                    {"Count", FieldKind::Integer},
+                    {"Rate", FieldKind::Number},
+                    {"Amount", FieldKind::Money},
+                    {"Done", FieldKind::YesNo},
+                    {"When", FieldKind::Date}});
+        ds.appendRow({"b", 2, 0.1, -12.3456, true, "2026-12-01 10:00:00"});
+        ds.appendRow({"x", 5, QVariant(), 0, false, QVariant()});
+        ds.appendRow({"c", qlonglong(1) << 40, 2.5, QVariant(), QVariant(), "2026-01-02 00:00:00"});
+        ds.setValue(0, "Name", "一个很长的名字");
+        ds.setValue(2, "Rate", QVariant());
+        ds.setRow(1, {"A", 7, 0.25, 1, true, "2026-05-05 05:05:05"});
+        const auto rows = [&ds] {
+            QStringList lines;
+            for (int row = 0; row < ds.recordCount(); ++row) {
+                QStringList cells;
+                for (const Field& field : ds.fields())
+                    cells << ds.text(row, field.name);
+                lines << cells.join('|');
+            }
+            return lines;
+        };
+        ds.sortBy(0, true);
+        QCOMPARE(rows(),
+                 (QStringList{"A|7|0.25|1|-1|2026-05-05 05:05:05", "c|1099511627776||||2026-01-02 00:00:00",
+                              "一个很长的名字|2|0.1|-12.3456|-1|2026-12-01 10:00:00"}));
+        ds.sortBy(3, false);
+        QCOMPARE(ds.text(0, "Name"), QString("A"));
+        QCOMPARE(ds.text(2, "Name"), QString("c"));  // null last when descending
+        ds.deleteRow(0);
+        QCOMPARE(ds.row(1), (DataSet::Row{"c", qlonglong(1) << 40, QVariant(), QVariant(), QVariant(),
+                                          "2026-01-02 00:00:00"}));
+
+        // What a window holds while the operator types comes back exactly, though UTF-8 cannot carry it.
+        const QString halfPair = QString("a") + QChar(0xD800) + "b";
+        ds.setValue(0, "Name", halfPair);
+        QCOMPARE(ds.text(0, "Name"), halfPair);
+
+        DataSet taken;
+        taken.assign(std::move(ds));
+        QCOMPARE(taken.recordCount(), 2);
+        QCOMPARE(taken.text(0, "Amount"), QString("-12.3456"));
+        QCOMPARE(taken.text(0, "Name"), halfPair);
+        QCOMPARE(ds.recordCount(), 0);
+    }
+
     void modelShowsVisibleFieldsAndFollowsChanges() {
         DataSet ds = sample();
         ds.field(0).displayLabel = "客户编号";
