@@ -10,8 +10,8 @@ enum class FieldKind { Text, Integer, Number, Money, Date, YesNo, LongText };
 
 // One column of a data set, kept by its kind rather than as a QVariant per cell: whole numbers, money
 // units, yes/no and decimals in one flat array, texts (dates included, as yyyy-MM-dd HH:mm:ss) as UTF-8
-// in one buffer with a start and a length per cell, exactly as given. A list of a hundred thousand rows then costs about
-// its own text, and a text read from the driver is stored without being decoded.
+// in one buffer with a start and a length per cell, exactly as given. A list of a hundred thousand rows
+// then costs about its own text, and a text read from the driver is stored without being decoded.
 class ColumnValues {
 public:
     explicit ColumnValues(FieldKind kind = FieldKind::Text) : kind_(kind) {}
