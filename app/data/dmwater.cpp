@@ -246,11 +246,13 @@ qint64 TDMWater::executeOnce(const QString& sql, DataSet* dataSet) {
                 insertedKey_ = returned.integer(0, returned.field(0).name);
             if (dataSet)
                 dataSet->setFields({});
+        } else if (hasRows) {
+            // Read even when nobody asked for the rows: the embedded driver steps a statement only as its
+            // rows are fetched, so an unread pragma would never take effect.
+            DataSet unread;
+            command_->readAll(dataSet ? *dataSet : unread);
         } else if (dataSet) {
-            if (hasRows)
-                command_->readAll(*dataSet);
-            else
-                dataSet->setFields({});
+            dataSet->setFields({});
         }
     } catch (const DatabaseError& e) {
         if (dialect_->isConnectionLost(e)) {
