@@ -5,55 +5,9 @@
 #include <optional>
 
 #include "data/schema/catalogue.h"
+#include "data/sqlscan.h"
 
 namespace {
-
-// The parts of text between commas outside quotes and parentheses.
-QStringList splitTopLevel(const QString& text) {
-    QStringList parts;
-    bool quoted = false;
-    int depth = 0;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        else if (quoted)
-            continue;
-        else if (c == QLatin1Char('('))
-            ++depth;
-        else if (c == QLatin1Char(')'))
-            --depth;
-        else if (c == QLatin1Char(',') && depth == 0) {
-            parts << text.mid(start, i - start);
-            start = i + 1;
-        }
-    }
-    parts << text.mid(start);
-    return parts;
-}
-
-// Where the word "where" begins outside quotes and parentheses; the end of text when it is absent.
-qsizetype whereClause(const QString& text) {
-    bool quoted = false;
-    int depth = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        else if (quoted)
-            continue;
-        else if (c == QLatin1Char('('))
-            ++depth;
-        else if (c == QLatin1Char(')'))
-            --depth;
-        else if (depth == 0 && text.mid(i, 5).compare(QLatin1String("where"), Qt::CaseInsensitive) == 0 &&
-                 (i == 0 || !text.at(i - 1).isLetterOrNumber()) &&
-                 (i + 5 == text.size() || !text.at(i + 5).isLetterOrNumber()))
-            return i;
-    }
-    return text.size();
-}
 
 // The text of a value that is one quoted literal, its inner quotes undoubled; nothing for any other value.
 std::optional<QString> literalText(const QString& value) {
@@ -95,7 +49,7 @@ QString checkInsert(const QRegularExpressionMatch& insert) {
     const schema::Table* table = schema::FindTable(insert.captured(1));
     if (!table)
         return {};
-    const QStringList values = splitTopLevel(insert.captured(3));
+    const QStringList values = SplitTopLevel(insert.captured(3));
     QStringList columns;
     if (insert.captured(2).isNull()) {
         for (const schema::Column& column : table->columns)
@@ -116,7 +70,8 @@ QString checkUpdate(const QRegularExpressionMatch& update) {
     if (!table)
         return {};
     const QString assignments = update.captured(2);
-    for (const QString& assignment : splitTopLevel(assignments.left(whereClause(assignments)))) {
+    for (const QString& assignment :
+         SplitTopLevel(assignments.left(FindTopLevelWord(assignments, QLatin1String("where"))))) {
         const qsizetype equals = assignment.indexOf(QLatin1Char('='));
         if (equals < 0)
             continue;

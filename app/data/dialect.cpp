@@ -5,6 +5,7 @@
 
 #include "data/databaseerror.h"
 #include "data/schema/catalogue.h"
+#include "data/sqlscan.h"
 #include "data/sqltext.h"
 
 std::unique_ptr<SqlDialect> SqlDialect::forEngine(const QString& dbmsName) {
@@ -44,14 +45,6 @@ DateText parseDate(const QString& literal) {
     return {date, time, hasTime};
 }
 
-bool isNameChar(QChar c) {
-    const char16_t u = c.unicode();
-    if (u < 0x80)
-        return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') ||
-               u == u'_' || u == u'.';
-    return c.isLetterOrNumber();
-}
-
 // The characters where a rewrite can begin; everything between them is copied as it stands.
 bool mayStartRewrite(QChar c, Engine engine) {
     switch (c.unicode()) {
@@ -79,17 +72,6 @@ FieldKind columnKind(const QString& column) {
     return kind;
 }
 
-bool isWordAt(const QString& text, int at, QLatin1String word) {
-    if (at < 0 || at + word.size() > text.size())
-        return false;
-    if (at > 0 && isNameChar(text[at - 1]))
-        return false;
-    const int end = at + int(word.size());
-    if (end < text.size() && isNameChar(text[end]))
-        return false;
-    return QStringView(text).mid(at, word.size()).compare(word, Qt::CaseInsensitive) == 0;
-}
-
 // Rewrites one statement in a single pass; quoted texts and quoted names pass through untouched.
 class Translator {
 public:
@@ -107,10 +89,10 @@ public:
             else if (engine_ != Engine::Native && c == QLatin1Char('#') && dateLiteral())
                 continue;
             else if (engine_ != Engine::Native && c.toLower() == QLatin1Char('l') &&
-                     isWordAt(sql_, i_, QLatin1String("like")) && like())
+                     IsSqlWordAt(sql_, i_, QLatin1String("like")) && like())
                 continue;
             else if (engine_ == Engine::Postgres && c.toLower() == QLatin1Char('a') &&
-                     isWordAt(sql_, i_, QLatin1String("as")) && alias())
+                     IsSqlWordAt(sql_, i_, QLatin1String("as")) && alias())
                 continue;
             else
                 copyPlain();
@@ -183,7 +165,7 @@ private:
         if (k < n_ && sql_[k] == QLatin1Char('-')) {
             const int start = skipSpaces(k + 1);
             int end = start;
-            while (end < n_ && isNameChar(sql_[end]))
+            while (end < n_ && IsSqlNameChar(sql_[end]))
                 ++end;
             if (end > start && !sql_[start].isDigit()) {
                 const QString column = sql_.mid(start, end - start);
@@ -213,7 +195,7 @@ private:
         int end = int(out_.size());
         while (end > 0 && out_[end - 1].isSpace())
             --end;
-        if (end >= 3 && isWordAt(out_, end - 3, QLatin1String("not"))) {
+        if (end >= 3 && IsSqlWordAt(out_, end - 3, QLatin1String("not"))) {
             operand.negated = true;
             operand.notStart = end - 3;
             end -= 3;
@@ -221,7 +203,7 @@ private:
                 --end;
         }
         int start = end;
-        while (start > 0 && isNameChar(out_[start - 1]))
+        while (start > 0 && IsSqlNameChar(out_[start - 1]))
             --start;
         if (start < end && !out_[start].isDigit()) {
             operand.start = start;
@@ -307,10 +289,10 @@ private:
     // "AS name": the server folds an unquoted name to lower case; quoted, it comes back as written.
     bool alias() {
         const int start = skipSpaces(i_ + 2);
-        if (start == i_ + 2 || start >= n_ || !isNameChar(sql_[start]) || sql_[start].isDigit())
+        if (start == i_ + 2 || start >= n_ || !IsSqlNameChar(sql_[start]) || sql_[start].isDigit())
             return false;
         int end = start;
-        while (end < n_ && isNameChar(sql_[end]) && sql_[end] != QLatin1Char('.'))
+        while (end < n_ && IsSqlNameChar(sql_[end]) && sql_[end] != QLatin1Char('.'))
             ++end;
         if (end < n_ && sql_[end] == QLatin1Char('('))
             return false;
@@ -351,28 +333,16 @@ QString NativeDialect::translate(const QString& sql) const {
 namespace {
 
 // The end of the select list of a statement that begins with select: the position of its "from" (or
-// the statement's end), outside quotes and brackets; items holds where each item of the list begins.
+// the statement's end) at top level; items holds where each item of the list begins.
 int selectListEnd(const QString& sql, QVector<int>* items) {
-    int depth = 0;
-    const int n = int(sql.size());
-    for (int i = 0; i < n; ++i) {
-        const QChar c = sql[i];
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            const int close = int(sql.indexOf(c, i + 1));
-            if (close < 0)
-                return n;
-            i = close;
-        } else if (c == QLatin1Char('(')) {
-            ++depth;
-        } else if (c == QLatin1Char(')')) {
-            --depth;
-        } else if (depth == 0 && c == QLatin1Char(',')) {
-            items->append(i + 1);
-        } else if (depth == 0 && isWordAt(sql, i, QLatin1String("from"))) {
-            return i;
-        }
+    TopLevelScanner scan(sql);
+    while (scan.next()) {
+        if (scan.current() == QLatin1Char(','))
+            items->append(int(scan.position()) + 1);
+        else if (scan.atWord(QLatin1String("from")))
+            return int(scan.position());
     }
-    return n;
+    return int(sql.size());
 }
 
 // An unnamed function column ("Sum(TotalPrice)") gets the name the embedded engine gives it, its text as
