@@ -86,6 +86,20 @@ void ColumnValues::append(const QVariant& value) {
     set(size() - 1, value);
 }
 
+void ColumnValues::appendColumn(const ColumnValues& other) {
+    nulls_.insert(nulls_.end(), other.nulls_.begin(), other.nulls_.end());
+    words_.insert(words_.end(), other.words_.begin(), other.words_.end());
+    if (other.texts_.empty())
+        return;
+    if (utf8_.size() + other.utf8_.size() > std::numeric_limits<quint32>::max())
+        throw std::length_error("a column of a list holds more than 4 GB of text");
+    const quint32 shift = quint32(utf8_.size());
+    utf8_.insert(utf8_.end(), other.utf8_.begin(), other.utf8_.end());
+    texts_.reserve(texts_.size() + other.texts_.size());
+    for (const TextCell& cell : other.texts_)
+        texts_.push_back({cell.start + shift, cell.length});
+}
+
 QVariant ColumnValues::at(int row) const {
     if (isNull(row))
         return {};

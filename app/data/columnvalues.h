@@ -27,6 +27,8 @@ public:
     void appendDecimal(double value);
     // A value already of the kind's type (see DataSet::convert).
     void append(const QVariant& value);
+    // Appends every row of another column of the same kind (a list's next block).
+    void appendColumn(const ColumnValues& other);
 
     bool isNull(int row) const { return nulls_[size_t(row)]; }
     QVariant at(int row) const;

@@ -1,6 +1,7 @@
 #include "data/dataset.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "data/sqltext.h"
 
@@ -21,9 +22,7 @@ private:
     DataSetListener* listener_;
 };
 
-namespace {
-
-std::vector<ColumnValues> emptyColumns(const QVector<Field>& fields) {
+std::vector<ColumnValues> EmptyColumns(const QVector<Field>& fields) {
     std::vector<ColumnValues> columns;
     columns.reserve(size_t(fields.size()));
     for (const Field& field : fields)
@@ -31,9 +30,7 @@ std::vector<ColumnValues> emptyColumns(const QVector<Field>& fields) {
     return columns;
 }
 
-}  // namespace
-
-DataSet::DataSet(QVector<Field> fields) : fields_(std::move(fields)), columns_(emptyColumns(fields_)) {}
+DataSet::DataSet(QVector<Field> fields) : fields_(std::move(fields)), columns_(EmptyColumns(fields_)) {}
 
 int DataSet::fieldIndex(const QString& name) const {
     for (int i = 0; i < fields_.size(); ++i)
@@ -48,7 +45,7 @@ Field* DataSet::findField(const QString& name) {
 }
 
 void DataSet::assign(QVector<Field> fields, QVector<Row> rows) {
-    std::vector<ColumnValues> columns = emptyColumns(fields);
+    std::vector<ColumnValues> columns = EmptyColumns(fields);
     for (ColumnValues& column : columns)
         column.reserve(rows.size());
     for (const Row& row : rows)
@@ -72,13 +69,13 @@ void DataSet::assign(DataSet&& other) {
 }
 
 void DataSet::setFields(QVector<Field> fields) {
-    std::vector<ColumnValues> columns = emptyColumns(fields);
+    std::vector<ColumnValues> columns = EmptyColumns(fields);
     assign(std::move(fields), std::move(columns));
 }
 
 void DataSet::clearRows() {
     ChangeScope scope(listener_);
-    columns_ = emptyColumns(fields_);
+    columns_ = EmptyColumns(fields_);
     rowCount_ = 0;
     currentRow_ = -1;
 }
@@ -93,6 +90,23 @@ int DataSet::appendRow(const Row& values) {
         columns_[size_t(i)].append(i < values.size() ? convert(values[i], fields_[i].kind) : QVariant());
     currentRow_ = rowCount_++;
     return currentRow_;
+}
+
+void DataSet::appendRows(std::vector<ColumnValues>&& block) {
+    if (block.size() != columns_.size())
+        throw std::invalid_argument("a block of rows with other columns than the list's");
+    const int added = block.empty() ? 0 : block.front().size();
+    if (added == 0)
+        return;
+    if (listener_)
+        listener_->rowsAboutToBeAppended(rowCount_, rowCount_ + added - 1);
+    for (size_t i = 0; i < columns_.size(); ++i)
+        columns_[i].appendColumn(block[i]);
+    rowCount_ += added;
+    if (currentRow_ < 0)
+        currentRow_ = 0;
+    if (listener_)
+        listener_->rowsAppended();
 }
 
 void DataSet::setRow(int row, const Row& values) {

@@ -24,12 +24,28 @@ struct Field {
     std::function<QString(const QVariant&)> displayText;
 };
 
+// One empty column for each field, in its kind.
+std::vector<ColumnValues> EmptyColumns(const QVector<Field>& fields);
+
+// Takes a result's rows block by block: the result's fields, the block's rows (one column per field) and
+// whether they replace every row given before (the statement had to be read again). Returns false to stop
+// reading.
+using RowBlockSink =
+    std::function<bool(const QVector<Field>& fields, std::vector<ColumnValues>&& rows, bool restart)>;
+
 // Told before and after a data set changes, so that a grid model can follow it.
 class DataSetListener {
 public:
     virtual ~DataSetListener() = default;
     virtual void dataSetAboutToChange() = 0;
     virtual void dataSetChanged() = 0;
+    // Rows added at the end, the rows before them unchanged; by default a change like any other.
+    virtual void rowsAboutToBeAppended(int first, int last) {
+        Q_UNUSED(first)
+        Q_UNUSED(last)
+        dataSetAboutToChange();
+    }
+    virtual void rowsAppended() { dataSetChanged(); }
 };
 
 // A whole result held in memory: the rows of a query, or an in-memory table built from field
@@ -67,6 +83,8 @@ public:
     // Replaces one row's values in one change.
     void setRow(int row, const Row& values);
     void deleteRow(int row);
+    // Appends the rows of a block read with the same fields, one column per field.
+    void appendRows(std::vector<ColumnValues>&& block);
     Row row(int index) const;
 
     QVariant value(int row, int column) const;

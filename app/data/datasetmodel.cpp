@@ -56,6 +56,15 @@ void DataSetModel::dataSetChanged() {
     endResetModel();
 }
 
+// The grid keeps its place and selection while a list's later rows come in.
+void DataSetModel::rowsAboutToBeAppended(int first, int last) {
+    beginInsertRows(QModelIndex(), first, last);
+}
+
+void DataSetModel::rowsAppended() {
+    endInsertRows();
+}
+
 void DataSetModel::rebuildColumns() {
     columns_.clear();
     for (int i = 0; i < dataSet_->fieldCount(); ++i)

@@ -26,6 +26,8 @@ public:
 private:
     void dataSetAboutToChange() override;
     void dataSetChanged() override;
+    void rowsAboutToBeAppended(int first, int last) override;
+    void rowsAppended() override;
     void rebuildColumns();
 
     DataSet* dataSet_;

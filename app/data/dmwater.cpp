@@ -15,6 +15,7 @@
 #include "data/dialect.h"
 #include "data/embeddedengine.h"
 #include "data/keyreadback.h"
+#include "data/listconnection.h"
 #include "data/odbc/datasources.h"
 #include "data/odbc/odbchandles.h"
 #include "data/odbc/statement.h"
@@ -56,6 +57,14 @@ TDMWater::TDMWater() = default;
 TDMWater::~TDMWater() {
     if (currentDataModule == this)
         currentDataModule = nullptr;
+    // Its thread ends first, while this module's connection still stands beside it.
+    listConnection_.reset();
+}
+
+ListConnection& TDMWater::listConnection() {
+    if (!listConnection_)
+        listConnection_ = std::make_unique<ListConnection>();
+    return *listConnection_;
 }
 
 bool TDMWater::isConnected() const {
@@ -319,6 +328,37 @@ qint64 TDMWater::ExecSql(const QString& sql, DataSet* dataSet) {
         throw DatabaseError(tooLong);
     writeTrace(sql);
     return execute(sql, dataSet);
+}
+
+bool TDMWater::ReadInBlocks(const QString& sql, const RowBlockSink& sink, int firstRows, int laterRows) {
+    for (int attempt = 0;; ++attempt) {
+        connectIfNeeded();
+        bool delivered = false;
+        const RowBlockSink watched = [&](const QVector<Field>& fields, std::vector<ColumnValues>&& rows,
+                                         bool restart) {
+            delivered = true;
+            return sink(fields, std::move(rows), restart);
+        };
+        try {
+            if (!command_->execute(odbc::StatementText(dialect_->translate(sql))))
+                return sink({}, {}, false);
+            return command_->readBlocks(watched, firstRows, laterRows);
+        } catch (const DatabaseError& e) {
+            if (!dialect_->isConnectionLost(e))
+                throw;
+            dropConnection();
+            if (delivered || attempt == 2)
+                throw DatabaseError(e.text(), e.sqlState(), DatabaseError::Connection::Lost);
+        }
+    }
+}
+
+void TDMWater::noteListStatement(const QString& sql) {
+    writeTrace(sql);
+    if (!logging_)
+        return;
+    statementLog_ << sql;
+    engineLog_ << (dialect_ ? dialect_->translate(sql) : sql);
 }
 
 QVariant TDMWater::OpenFigure(const QString& sql) {

@@ -13,6 +13,7 @@ class Connection;
 class Statement;
 }  // namespace odbc
 class SqlDialect;
+class ListConnection;
 class DatabaseError;
 
 // The program's single door to the database: one ODBC connection to the data source WaterDB,
@@ -44,6 +45,17 @@ public:
     // Runs any statement; a data set, when given, receives the rows. Returns the rows an insert,
     // update or delete changed.
     qint64 ExecSql(const QString& sql, DataSet* dataSet = nullptr);
+    // Runs a SELECT and hands its rows over block by block (see RowBlockSink): firstRows rows, then
+    // laterRows at a time. A connection lost before the first block is opened again and the statement run
+    // again; after it, the read fails as Connection::Lost and the next statement connects anew. False when
+    // the sink stopped the read. Neither logged nor traced: this is the list connection's road.
+    bool ReadInBlocks(const QString& sql, const RowBlockSink& sink, int firstRows, int laterRows);
+    // Notes a statement read elsewhere for this module (a list read on the list connection), in the
+    // trace and the statement logs, as if it had run here.
+    void noteListStatement(const QString& sql);
+    // The connection lists are read on, in a thread of its own; opened with the first list.
+    ListConnection& listConnection();
+
     // The one figure a query reads (a sum, a count): its first cell, of the column's kind. A sum
     // over no rows is null in SQL; the figure is then 0.
     QVariant OpenFigure(const QString& sql);
@@ -113,6 +125,7 @@ private:
     void endTransaction(bool commit);
     int findAccount(const QString& userName);
 
+    std::unique_ptr<ListConnection> listConnection_;
     std::unique_ptr<odbc::Environment> env_;
     std::unique_ptr<odbc::Connection> connection_;
     // The one command every statement runs through.

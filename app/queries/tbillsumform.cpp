@@ -14,6 +14,7 @@
 #include "config/dictionaries.h"
 #include "data/databaseerror.h"
 #include "data/dmwater.h"
+#include "data/listreader.h"
 #include "data/sqltext.h"
 #include "queries/queryparts.h"
 #include "queries/shownfields.h"
@@ -180,7 +181,7 @@ QString TBillSumForm::SimpleStatement() const {
 }
 
 void TBillSumForm::BBtnSimpleSrcClick() {
-    if (!OpenGridQuery(SimpleStatement()))
+    if (!OpenGridQuery(SimpleStatement(), {}, [this](bool) { ShowBillTotals(); }))
         return;
     ReSetDataSetInfo();
     ShowBillTotals();
@@ -189,6 +190,8 @@ void TBillSumForm::BBtnSimpleSrcClick() {
 }
 
 void TBillSumForm::BBtnDetlSrcClick() {
+    // The detailed search fills the grid itself: the simple search's rows still coming would join it.
+    GridList()->finish();
     OpenBillConditions(
         GridDataSet, rbCustomer->isChecked() ? QStringLiteral("C") : QStringLiteral("S"),
         [this] { ShowBillTotals(); }, this);
@@ -230,14 +233,16 @@ void TBillSumForm::ShowBillTotals() {
         rentAmount += GridDataSet.money(row, QStringLiteral("RentAmount"));
         shipSalary += GridDataSet.money(row, QStringLiteral("ShipSalary"));
     }
-    LblBillCount->setText(QStringLiteral("单据总数：") + QString::number(GridDataSet.recordCount()));
-    LblQuantity->setText(QStringLiteral("销售桶数：") + QString::number(quantity));
-    LblTotalPrice->setText(QStringLiteral("金额合计：") + ShortestDecimal(totalPrice));
-    LblReturnBuckets->setText(QStringLiteral("收回空桶总数：") + QString::number(returnBuckets));
-    LblOweBuckets->setText(QStringLiteral("欠桶总数：") + QString::number(oweBuckets));
-    LblRentBuckets->setText(QStringLiteral("押桶总数：") + QString::number(rentBuckets));
-    LblRentAmount->setText(QStringLiteral("桶押金合计：") + ShortestDecimal(rentAmount));
-    LblShipSalary->setText(QStringLiteral("送水提成合计：") + ShortestDecimal(shipSalary));
+    LblBillCount->setText(QStringLiteral("单据总数：") +
+                          WholeListFigure(QString::number(GridDataSet.recordCount())));
+    LblQuantity->setText(QStringLiteral("销售桶数：") + WholeListFigure(QString::number(quantity)));
+    LblTotalPrice->setText(QStringLiteral("金额合计：") + WholeListFigure(ShortestDecimal(totalPrice)));
+    LblReturnBuckets->setText(QStringLiteral("收回空桶总数：") +
+                              WholeListFigure(QString::number(returnBuckets)));
+    LblOweBuckets->setText(QStringLiteral("欠桶总数：") + WholeListFigure(QString::number(oweBuckets)));
+    LblRentBuckets->setText(QStringLiteral("押桶总数：") + WholeListFigure(QString::number(rentBuckets)));
+    LblRentAmount->setText(QStringLiteral("桶押金合计：") + WholeListFigure(ShortestDecimal(rentAmount)));
+    LblShipSalary->setText(QStringLiteral("送水提成合计：") + WholeListFigure(ShortestDecimal(shipSalary)));
 }
 
 void TBillSumForm::cbOrderIDClick(QCheckBox* box) {

@@ -78,13 +78,17 @@ QString TCallSumForm::Statement() const {
 }
 
 void TCallSumForm::BBtnSimpleSrcClick() {
-    if (!OpenGridQuery(Statement()))
+    const auto showCount = [this](bool) {
+        LblRecordCount->setText(QStringLiteral("记录数：") +
+                                WholeListFigure(QString::number(GridDataSet.recordCount())));
+    };
+    if (!OpenGridQuery(Statement(), {}, showCount))
         return;
     ApplyDisplayLabels(GridDataSet, GridIni::DisplayFile, GridSection);
     GridLayoutChanged();
     if (!GridDataSet.isEmpty())
         SelectRow(0);
-    LblRecordCount->setText(QStringLiteral("记录数：") + QString::number(GridDataSet.recordCount()));
+    showCount(true);
 }
 
 void TCallSumForm::BBtnToExcelClick() {

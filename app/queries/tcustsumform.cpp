@@ -11,6 +11,7 @@
 #include "clock.h"
 #include "config/dictionaries.h"
 #include "data/dmwater.h"
+#include "data/listreader.h"
 #include "data/sqltext.h"
 #include "queries/queryparts.h"
 #include "queries/shownfields.h"
@@ -148,7 +149,8 @@ QString TCustSumForm::simpleStatement() const {
 }
 
 void TCustSumForm::BBtnSimpleSrcClick() {
-    if (!OpenGridQuery(simpleStatement() + QStringLiteral(" order by CustID")))
+    if (!OpenGridQuery(simpleStatement() + QStringLiteral(" order by CustID"), {},
+                       [this](bool) { ShowCustomerTotals(); }))
         return;
     ReSetDataSetInfo();
     ShowCustomerTotals();
@@ -157,6 +159,8 @@ void TCustSumForm::BBtnSimpleSrcClick() {
 }
 
 void TCustSumForm::BBtnDetlSrcClick() {
+    // The detailed search fills the grid itself: the simple search's rows still coming would join it.
+    GridList()->finish();
     OpenCustomerConditions(
         GridDataSet, [this] { ShowCustomerTotals(); }, this);
     ReSetDataSetInfo();
@@ -165,6 +169,8 @@ void TCustSumForm::BBtnDetlSrcClick() {
 }
 
 void TCustSumForm::BBtnPrintClick() {
+    if (!FinishGridRows())
+        return;
     PrintGridRows(QStringLiteral("客户查询"), QStringList{QString()}, *gridModel());
 }
 
@@ -198,13 +204,15 @@ void TCustSumForm::ShowCustomerTotals() {
         oweBuckets += GridDataSet.integer(row, QStringLiteral("OweBucketCount"));
         tickets += GridDataSet.integer(row, QStringLiteral("TicketCount"));
     }
-    LblCustCount->setText(QStringLiteral("客户总数：") + QString::number(GridDataSet.recordCount()));
-    LblUnPayAmt->setText(QStringLiteral("未付款合计：") + ShortestDecimal(unPaid));
-    LblBucketAmt->setText(QStringLiteral("开户押金合计：") + ShortestDecimal(bucketAmt));
-    LblRentBucketCount->setText(QStringLiteral("总押桶数：") + QString::number(rentBuckets));
-    LblRentBucketAmt->setText(QStringLiteral("押桶金合计：") + ShortestDecimal(rentBucketAmt));
-    LblOweBucketCount->setText(QStringLiteral("总欠桶数：") + QString::number(oweBuckets));
-    LblTicketCount->setText(QStringLiteral("水票合计：") + QString::number(tickets));
+    LblCustCount->setText(QStringLiteral("客户总数：") +
+                          WholeListFigure(QString::number(GridDataSet.recordCount())));
+    LblUnPayAmt->setText(QStringLiteral("未付款合计：") + WholeListFigure(ShortestDecimal(unPaid)));
+    LblBucketAmt->setText(QStringLiteral("开户押金合计：") + WholeListFigure(ShortestDecimal(bucketAmt)));
+    LblRentBucketCount->setText(QStringLiteral("总押桶数：") + WholeListFigure(QString::number(rentBuckets)));
+    LblRentBucketAmt->setText(QStringLiteral("押桶金合计：") +
+                              WholeListFigure(ShortestDecimal(rentBucketAmt)));
+    LblOweBucketCount->setText(QStringLiteral("总欠桶数：") + WholeListFigure(QString::number(oweBuckets)));
+    LblTicketCount->setText(QStringLiteral("水票合计：") + WholeListFigure(QString::number(tickets)));
 }
 
 void TCustSumForm::cmbSelectItemChange() {

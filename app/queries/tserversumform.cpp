@@ -103,13 +103,16 @@ QString TServerSumForm::Statement() const {
 
 void TServerSumForm::BBtnSrcClick() {
     ceSumCount->setValue(0);
-    if (!OpenGridQuery(Statement()))
+    // The sum shows only for the whole list; 0 meanwhile, as before a search.
+    const auto showSum = [this](bool complete) {
+        qlonglong buckets = 0;
+        for (int row = 0; complete && row < GridDataSet.recordCount(); ++row)
+            buckets += GridDataSet.integer(row, QStringLiteral("Quantity"));
+        ceSumCount->setValue(double(buckets));
+    };
+    if (!OpenGridQuery(Statement(), {}, showSum))
         return;
     setUpColumns();
-    qlonglong buckets = 0;
-    for (int row = 0; row < GridDataSet.recordCount(); ++row)
-        buckets += GridDataSet.integer(row, QStringLiteral("Quantity"));
-    ceSumCount->setValue(double(buckets));
     if (!GridDataSet.isEmpty())
         SelectRow(0);
 }

@@ -62,9 +62,10 @@ void TSrcAccForm::buildPanel() {
 
 void TSrcAccForm::BBtnSimpleSrcClick() {
     if (!OpenGridQuery(QStringLiteral("Select * from CostInfo Where CostDate >= ") +
-                       DateLiteral(DTStartDate->date()) + QStringLiteral(" and CostDate < ") +
-                       DateLiteral(DTEndDate->date().addDays(1)) + QStringLiteral(" and IsValid = ") +
-                       YesNoText(true)))
+                           DateLiteral(DTStartDate->date()) + QStringLiteral(" and CostDate < ") +
+                           DateLiteral(DTEndDate->date().addDays(1)) + QStringLiteral(" and IsValid = ") +
+                           YesNoText(true),
+                       {}, [this](bool) { showFigures(); }))
         return;
     ApplyLedgerDisplay(GridDataSet);
     GridLayoutChanged();
@@ -73,11 +74,13 @@ void TSrcAccForm::BBtnSimpleSrcClick() {
 
 void TSrcAccForm::showFigures() {
     const ProfitFigures figures = SumProfitFigures(GridDataSet);
-    LblGeted->setText(QStringLiteral("已收款合计：") + figures.incomeReceived.toString());
-    LblUnGet->setText(QStringLiteral("未收款合计：") + figures.incomeOutstanding().toString());
-    LblPayed->setText(QStringLiteral("已付款合计：") + figures.expensePaid.toString());
-    LblUnPay->setText(QStringLiteral("未付款合计：") + figures.expenseOutstanding().toString());
-    LblSum->setText(QStringLiteral("盈亏结算：") + figures.profit().toString());
+    LblGeted->setText(QStringLiteral("已收款合计：") + WholeListFigure(figures.incomeReceived.toString()));
+    LblUnGet->setText(QStringLiteral("未收款合计：") +
+                      WholeListFigure(figures.incomeOutstanding().toString()));
+    LblPayed->setText(QStringLiteral("已付款合计：") + WholeListFigure(figures.expensePaid.toString()));
+    LblUnPay->setText(QStringLiteral("未付款合计：") +
+                      WholeListFigure(figures.expenseOutstanding().toString()));
+    LblSum->setText(QStringLiteral("盈亏结算：") + WholeListFigure(figures.profit().toString()));
 }
 
 void TSrcAccForm::BBtnToExcelClick() {

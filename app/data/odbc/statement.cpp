@@ -1,5 +1,7 @@
 #include "data/odbc/statement.h"
 
+#include <limits>
+
 #include "data/databaseerror.h"
 #include "data/schema/catalogue.h"
 
@@ -68,13 +70,6 @@ void appendCell(ColumnValues& column, const char* data, SQLLEN length) {
             column.appendUtf8(data, qsizetype(length));
             return;
     }
-}
-
-std::vector<ColumnValues> emptyColumns(const QVector<Field>& fields) {
-    std::vector<ColumnValues> columns;
-    for (const Field& field : fields)
-        columns.emplace_back(field.kind);
-    return columns;
 }
 
 // The first character that has no place in a statement's text, or -1.
@@ -172,7 +167,30 @@ QVector<Field> Statement::describe(std::vector<ColumnInfo>& columns) {
     return fields;
 }
 
-bool Statement::readBound(std::vector<ColumnInfo>& columns, std::vector<ColumnValues>& values) {
+// Rows on their way to the sink: handed over whenever a block is full, and at the end.
+struct Statement::Delivery {
+    const QVector<Field>& fields;
+    const RowBlockSink& sink;
+    int limit;
+    int laterRows;
+    std::vector<ColumnValues> values = EmptyColumns(fields);
+    bool delivered = false;
+    bool restart = false;
+
+    // False when the sink wants no more rows.
+    bool flush(bool atEnd) {
+        if (!atEnd && (values.empty() || values.front().size() < limit))
+            return true;
+        const bool more = sink(fields, std::move(values), restart);
+        values = EmptyColumns(fields);
+        delivered = true;
+        restart = false;
+        limit = laterRows;
+        return more;
+    }
+};
+
+Statement::Outcome Statement::readBound(std::vector<ColumnInfo>& columns, Delivery& delivery) {
     SQLULEN fetched = 0;
     check(SQLSetStmtAttr(stmt_.get(), SQL_ATTR_ROW_BIND_TYPE,
                          reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0),
@@ -200,30 +218,32 @@ bool Statement::readBound(std::vector<ColumnInfo>& columns, std::vector<ColumnVa
     for (;;) {
         const SQLRETURN ret = SQLFetchScroll(stmt_.get(), SQL_FETCH_NEXT, 0);
         if (ret == SQL_NO_DATA)
-            break;
+            return Outcome::Done;
         check(ret, stmt_, "SQLFetchScroll");
         // A text that did not fit its buffer is found before any cell of its block is kept.
         for (const ColumnInfo& c : columns)
             for (SQLULEN r = 0; c.cType == SQL_C_CHAR && r < fetched; ++r)
                 if (c.indicators[r] == SQL_NO_TOTAL || c.indicators[r] >= c.width)
-                    return false;
+                    return Outcome::TextTooLong;
         for (size_t i = 0; i < columns.size(); ++i) {
             const ColumnInfo& c = columns[i];
             for (SQLULEN r = 0; r < fetched; ++r) {
                 const SQLLEN length = c.indicators[r];
-                appendCell(values[i], c.buffer + r * size_t(c.width),
+                appendCell(delivery.values[i], c.buffer + r * size_t(c.width),
                            c.cType == SQL_C_CHAR || length == SQL_NULL_DATA ? length : 8);
             }
         }
+        if (!delivery.flush(false))
+            return Outcome::Stopped;
     }
-    return true;
 }
 
-void Statement::readByCell(std::vector<ColumnValues>& values) {
+Statement::Outcome Statement::readByCell(Delivery& delivery) {
+    std::vector<ColumnValues>& values = delivery.values;
     for (;;) {
         const SQLRETURN ret = SQLFetch(stmt_.get());
         if (ret == SQL_NO_DATA)
-            break;
+            return Outcome::Done;
         check(ret, stmt_, "SQLFetch");
         for (size_t i = 0; i < values.size(); ++i) {
             const SQLSMALLINT cType = cTypeOf(values[i].kind());
@@ -253,26 +273,49 @@ void Statement::readByCell(std::vector<ColumnValues>& values) {
             }
             appendCell(values[i], text.constData(), length == SQL_NULL_DATA ? length : SQLLEN(text.size()));
         }
+        if (!delivery.flush(false))
+            return Outcome::Stopped;
     }
 }
 
-void Statement::readAll(DataSet& dataSet) {
+bool Statement::readBlocks(const RowBlockSink& sink, int firstRows, int laterRows) {
     std::vector<ColumnInfo> columns;
-    QVector<Field> fields = describe(columns);
-    std::vector<ColumnValues> values = emptyColumns(fields);
-    if (!readBound(columns, values)) {
-        // A text did not fit its buffer: run the statement again and read it cell by cell.
-        values = emptyColumns(fields);
+    const QVector<Field> fields = describe(columns);
+    Delivery delivery{fields, sink, qMax(1, firstRows), qMax(1, laterRows)};
+    Outcome outcome = readBound(columns, delivery);
+    if (outcome == Outcome::TextTooLong) {
+        // A text did not fit its buffer: run the statement again and read it cell by cell, the rows
+        // handed over so far replaced.
+        delivery.values = EmptyColumns(fields);
+        delivery.restart = delivery.delivered;
+        delivery.limit = qMax(1, firstRows);
         SQLFreeStmt(stmt_.get(), SQL_CLOSE);
         SQLFreeStmt(stmt_.get(), SQL_UNBIND);
         SQLSetStmtAttr(stmt_.get(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
         SQLSetStmtAttr(stmt_.get(), SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
         check(SQLExecDirect(stmt_.get(), reinterpret_cast<SQLCHAR*>(sql_.data()), SQL_NTS), stmt_,
               "SQLExecDirect");
-        readByCell(values);
+        outcome = readByCell(delivery);
     }
-    // The driver holds the whole result as text until its cursor closes.
+    // The driver may hold the rest of the result until its cursor closes.
     SQLFreeStmt(stmt_.get(), SQL_CLOSE);
+    if (outcome == Outcome::Stopped)
+        return false;
+    delivery.flush(true);
+    return true;
+}
+
+void Statement::readAll(DataSet& dataSet) {
+    QVector<Field> fields;
+    std::vector<ColumnValues> values;
+    constexpr int Whole = std::numeric_limits<int>::max();
+    readBlocks(
+        [&](const QVector<Field>& resultFields, std::vector<ColumnValues>&& rows, bool) {
+            fields = resultFields;
+            values = std::move(rows);
+            return true;
+        },
+        Whole, Whole);
     dataSet.assign(std::move(fields), std::move(values));
 }
 

@@ -26,11 +26,17 @@ public:
     qint64 rowsAffected() const { return rowsAffected_; }
     void readAll(DataSet& dataSet);
 
+    // Reads the result in blocks of firstRows rows, then of laterRows; the last block may be empty.
+    // False when the sink stopped the read.
+    bool readBlocks(const RowBlockSink& sink, int firstRows, int laterRows);
+
 private:
     struct ColumnInfo;
+    struct Delivery;
+    enum class Outcome { Done, Stopped, TextTooLong };
     QVector<Field> describe(std::vector<ColumnInfo>& columns);
-    bool readBound(std::vector<ColumnInfo>& columns, std::vector<ColumnValues>& values);
-    void readByCell(std::vector<ColumnValues>& values);
+    Outcome readBound(std::vector<ColumnInfo>& columns, Delivery& delivery);
+    Outcome readByCell(Delivery& delivery);
 
     Handle stmt_;
     QByteArray sql_;

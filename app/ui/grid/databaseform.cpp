@@ -5,9 +5,11 @@
 #include <QItemSelectionModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "data/databaseerror.h"
 #include "data/dmwater.h"
+#include "data/listreader.h"
 #include "ui/export/exporttoexcel.h"
 #include "ui/grid/busyscope.h"
 #include "ui/grid/enterkeynavigator.h"
@@ -38,6 +40,7 @@ TDataBaseForm::TDataBaseForm(QWidget* parent)
       Panel1(new QFrame(this)),
       DBGridEh1(new QTableView(this)),
       model_(std::make_unique<GridModel>(&GridDataSet)),
+      gridList_(new ListReader(&GridDataSet, this)),
       formLayout_(new QVBoxLayout(this)),
       enterKeys_(new EnterKeyNavigator(this)) {
     setAutoFillBackground(true);
@@ -77,6 +80,16 @@ TDataBaseForm::TDataBaseForm(QWidget* parent)
     formLayout_->addWidget(Panel1);
     formLayout_->addWidget(DBGridEh1, 1);
 
+    connect(gridList_, &ListReader::completed, this, [this] {
+        if (const ListSettled settled = std::exchange(settled_, nullptr))
+            settled(true);
+    });
+    connect(gridList_, &ListReader::failed, this, [this](const QString& reason) {
+        ShowError(
+            QStringLiteral("列表没有读完，只显示了前%1条：%2").arg(GridDataSet.recordCount()).arg(reason));
+        if (const ListSettled settled = std::exchange(settled_, nullptr))
+            settled(false);
+    });
     connect(model_.get(), &QAbstractItemModel::modelAboutToBeReset, this,
             &TDataBaseForm::rememberColumnLayout);
     connect(model_.get(), &QAbstractItemModel::modelReset, this, &TDataBaseForm::restoreColumnLayout);
@@ -141,7 +154,7 @@ void TDataBaseForm::WireEnterKey(std::initializer_list<QWidget*> controls) {
 }
 
 void TDataBaseForm::DBGridEh1TitleClick(int column) {
-    if (GridDataSet.isEmpty() || column < 0 || column >= model_->columnCount())
+    if (!FinishGridRows() || GridDataSet.isEmpty() || column < 0 || column >= model_->columnCount())
         return;
     const int field = model_->fieldOfColumn(column);
     const QString title = model_->columnTitle(column);
@@ -167,19 +180,41 @@ void TDataBaseForm::DBGridEh1TitleClick(int column) {
 
 void TDataBaseForm::DBGridEh1CellClick(int) {}
 
-bool TDataBaseForm::OpenGridQuery(const QString& sql) {
+bool TDataBaseForm::OpenGridQuery(const QString& sql, std::function<void(DataSet&)> prepare,
+                                  ListSettled settled) {
+    settled_ = std::move(settled);
     try {
         BusyScope busy(DBGridEh1);
-        DataModule().OpenQuery(GridDataSet, sql);
+        gridList_->read(sql, std::move(prepare));
         return true;
     } catch (const DatabaseError& e) {
+        settled_ = nullptr;
         ShowError(e.text());
         return false;
     }
 }
 
+bool TDataBaseForm::FinishGridRows() {
+    if (gridList_->isReading()) {
+        BusyScope busy(DBGridEh1);
+        return gridList_->finish();
+    }
+    if (!gridList_->isPartial())
+        return true;
+    ShowError(QStringLiteral("列表没有读完，请重新查询。"));
+    return false;
+}
+
+QString TDataBaseForm::WholeListFigure(const QString& figure) const {
+    if (gridList_->isReading())
+        return QStringLiteral("（读取中）");
+    if (gridList_->isPartial())
+        return QStringLiteral("（未读完）");
+    return figure;
+}
+
 void TDataBaseForm::ExportGridRows() {
-    if (GridDataSet.isEmpty())
+    if (!FinishGridRows() || GridDataSet.isEmpty())
         return;
     BusyScope busy;
     ExportToExcel(GridDataSet);

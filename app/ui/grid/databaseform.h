@@ -6,6 +6,7 @@
 #include <QTableView>
 #include <QVector>
 #include <QWidget>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -14,16 +15,17 @@
 
 class QVBoxLayout;
 class GridModel;
+class ListReader;
 class EnterKeyNavigator;
 
 // The grid window base: Panel1 across the top for a subclass's edits and buttons, DBGridEh1 below it
 // showing GridDataSet. Usable embedded (a tab sheet) or as a window (see RunModal).
 //
 // A subclass sets its caption (setWindowTitle) and calls InitGridInfo(section) in its constructor, then
-// fills GridDataSet with DataModule().OpenQuery(GridDataSet, ...) and applies its display conventions
-// (displayconventions.h) followed by GridLayoutChanged(). A click on a column title sorts the rows already
-// fetched, marking the title "▲" or "▼". The column layout is kept in "DBGridInfo/<caption>.DBG", written
-// when the window is destroyed for the first time and never overwritten.
+// fills GridDataSet with OpenGridQuery, which shows the first rows at once and the rest as they are read,
+// and applies its display conventions (displayconventions.h) followed by GridLayoutChanged(). A click on a
+// column title sorts the rows, marking the title "▲" or "▼". The column layout is kept in
+// "DBGridInfo/<caption>.DBG", written when the window is destroyed for the first time and never overwritten.
 class TDataBaseForm : public QWidget {
     Q_OBJECT
 public:
@@ -60,10 +62,25 @@ public:
     // The layout of the grid's columns as the layout file keeps it.
     QVector<GridColumnState> CurrentColumnLayout() const;
 
+    // Reads GridDataSet's rows for OpenGridQuery.
+    ListReader* GridList() const { return gridList_; }
+    // Waits for the rest of the grid's rows; false when the list could not be read whole (the operator has
+    // been told).
+    bool FinishGridRows();
+    // A count or sum of the grid's rows as the window shows it: the figure once the list is whole, never a
+    // figure of the rows read so far.
+    QString WholeListFigure(const QString& figure) const;
+
 protected:
     QVBoxLayout* FormLayout() const { return formLayout_; }
-    // Runs the statement into GridDataSet under the hourglass; a failure is shown and gives false.
-    bool OpenGridQuery(const QString& sql);
+    // Called once a list has been read: complete when every row is in, not when the read failed half-way
+    // (the operator has been told), so that counts and sums are only ever shown for the whole list.
+    using ListSettled = std::function<void(bool complete)>;
+    // Runs the statement into GridDataSet under the hourglass: prepare sets the fields up before the grid
+    // shows the first rows, which it does at once; the rest follow. settled runs when the read ends (before
+    // this returns for a short list). A failure before the first rows is shown and gives false.
+    bool OpenGridQuery(const QString& sql, std::function<void(DataSet&)> prepare = {},
+                       ListSettled settled = {});
     // Exports the grid's rows to a workbook; an empty grid exports nothing.
     void ExportGridRows();
     // Sorting by a click on a column title; only when the data set has rows.
@@ -77,6 +94,8 @@ private:
     void saveLayoutOnce();
 
     std::unique_ptr<GridModel> model_;
+    ListReader* gridList_;
+    ListSettled settled_;
     QVBoxLayout* formLayout_;
     EnterKeyNavigator* enterKeys_;
     QVector<GridColumnState> columnLayout_;

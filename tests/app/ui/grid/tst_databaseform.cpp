@@ -33,6 +33,31 @@ public:
     }
 };
 
+// A grid window over the operator log, as the log query reads it: the rows follow the first ones.
+class LogGrid : public TDataBaseForm {
+public:
+    LogGrid() { setWindowTitle(QStringLiteral("日志测试")); }
+    bool search(const QString& sql) {
+        return OpenGridQuery(sql, {}, [this](bool complete) {
+            settled << complete;
+            figure = WholeListFigure(QString::number(GridDataSet.recordCount()));
+        });
+    }
+    using TDataBaseForm::ExportGridRows;
+    QList<bool> settled;
+    QString figure;
+};
+
+void addLogRows(TestDatabase& db, int count) {
+    db.dm().BeginTrans();
+    const QDateTime start(QDate(2026, 1, 1), QTime(0, 0));
+    for (int n = 0; n < count; ++n)
+        db.dm().ExecSql(QStringLiteral("Insert Into LogInfo Values ('%1', 'admin', '行%2', '')")
+                            .arg(start.addSecs(n).toString("yyyy-MM-dd HH:mm:ss"))
+                            .arg(n));
+    db.dm().CommitTrans();
+}
+
 void addProducts(TestDatabase& db) {
     db.dm().ExecSql("Insert into ProductInfo Values ('B桶', '2', 10, 5, 0, 'm')");
     db.dm().ExecSql("Insert into ProductInfo Values ('A水', '1', 12.5, 7, 0, '')");
@@ -201,6 +226,48 @@ private slots:
         QCOMPARE(form.windowTitle(), QString("DataBaseForm1"));
         QCOMPARE(form.EditMode, short(TDataBaseForm::Browsing));
         QCOMPARE(form.SortColumn, -1);
+    }
+
+    // A long list: the grid has its first rows when the search returns, the figure waits for the last row,
+    // and a click on a title sorts every row, not the ones read so far.
+    void longListSettlesWithItsWholeFigure() {
+        TestDatabase db;
+        addLogRows(db, 3000);
+        LogGrid form;
+        form.show();
+        QVERIFY(form.search("Select * from LogInfo order by InfoDate"));
+        QVERIFY(form.GridDataSet.recordCount() >= 200);
+        QTRY_COMPARE(form.settled, QList<bool>{true});
+        QCOMPARE(form.figure, QString("3000"));
+        QVERIFY(form.search("Select * from LogInfo order by InfoDate"));
+        clickTitle(form, 0);
+        clickTitle(form, 0);
+        QCOMPARE(form.GridDataSet.recordCount(), 3000);
+        QCOMPARE(form.GridDataSet.text(0, "InfoText"), QString("行2999"));
+    }
+
+    // The statement fails after the first rows: the operator is told how many rows the grid shows, the
+    // figure says the list is not whole, and export refuses the part.
+    void listFailingHalfWaySaysSo() {
+        if (TestDatabase::onServer())
+            QSKIP("the server's driver reads a result whole before its first row");
+        TestDatabase db;
+        addLogRows(db, 1000);
+        ScriptedMessagesGuard messages;
+        LogGrid form;
+        QVERIFY(
+            form.search("Select InfoText, case when InfoDate >= '2026-01-01 00:10:00' then "
+                        "abs(-9223372036854775807 - 1) end as Boom from LogInfo order by InfoDate"));
+        QTRY_COMPARE(form.settled, QList<bool>{false});
+        QCOMPARE(form.figure, QString("（未读完）"));
+        QCOMPARE(messages->shown.size(), size_t(1));
+        QVERIFY2(messages->shown[0].text.startsWith(
+                     QStringLiteral("列表没有读完，只显示了前%1条：").arg(form.GridDataSet.recordCount())),
+                 qPrintable(messages->shown[0].text));
+        QVERIFY(form.GridDataSet.recordCount() < 600);
+        form.ExportGridRows();
+        QCOMPARE(messages->shown.size(), size_t(2));
+        QCOMPARE(messages->shown[1].text, QString("列表没有读完，请重新查询。"));
     }
 };
 

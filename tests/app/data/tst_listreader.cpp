@@ -1,0 +1,178 @@
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "appstate.h"
+#include "clock.h"
+#include "data/databaseerror.h"
+#include "data/listreader.h"
+#include "data/transaction.h"
+#include "testdatabase.h"
+
+namespace {
+
+const QDateTime Start(QDate(2026, 1, 1), QTime(0, 0, 0));
+
+// Log rows one second apart from the start, their text "行<n>", in one transaction.
+void addLogRows(TDMWater& dm, int first, int count, const QString& text = QString()) {
+    dm.BeginTrans();
+    for (int n = first; n < first + count; ++n)
+        dm.ExecSql(QStringLiteral("Insert Into LogInfo Values ('%1', 'admin', '%2', '')")
+                       .arg(Start.addSecs(n).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                            text.isEmpty() ? QStringLiteral("行%1").arg(n) : text));
+    dm.CommitTrans();
+}
+
+const QString AllLogRows = QStringLiteral("Select * from LogInfo order by InfoDate");
+
+int rowsWithText(const DataSet& rows, const QString& text) {
+    int found = 0;
+    for (int row = 0; row < rows.recordCount(); ++row)
+        found += rows.text(row, QStringLiteral("InfoText")) == text ? 1 : 0;
+    return found;
+}
+
+}  // namespace
+
+class TestListReader : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        App() = AppState();
+        SetClock(QDateTime(QDate(2026, 12, 12), QTime(9, 30, 0)));
+    }
+
+    void shortListIsWholeWhenReadReturns() {
+        TestDatabase db;
+        addLogRows(db.dm(), 0, 5);
+        DataSet rows;
+        ListReader reader(&rows);
+        QSignalSpy completed(&reader, &ListReader::completed);
+        reader.read(AllLogRows,
+                    [](DataSet& set) { set.findField(QStringLiteral("InfoText"))->displayLabel = "内容"; });
+        QCOMPARE(completed.count(), 1);
+        QVERIFY(reader.isComplete());
+        QVERIFY(!reader.isReading());
+        QCOMPARE(rows.recordCount(), 5);
+        QCOMPARE(rows.field(rows.fieldIndex(QStringLiteral("InfoText"))).displayLabel, QString("内容"));
+        QCOMPARE(rows.text(4, QStringLiteral("InfoText")), QString("行4"));
+    }
+
+    void longListShowsItsFirstRowsThenEveryRowInOrder() {
+        TestDatabase db;
+        const int total = 3 * ListReader::FirstBlockRows + 17;
+        addLogRows(db.dm(), 0, total);
+        DataSet rows;
+        ListReader reader(&rows);
+        QSignalSpy completed(&reader, &ListReader::completed);
+        QSignalSpy failed(&reader, &ListReader::failed);
+        reader.read(AllLogRows);
+        QVERIFY(rows.recordCount() >= ListReader::FirstBlockRows);
+        QCOMPARE(rows.text(0, QStringLiteral("InfoText")), QString("行0"));
+        QVERIFY(reader.finish());
+        QCOMPARE(rows.recordCount(), total);
+        for (int n = 0; n < total; ++n)
+            QCOMPARE(rows.text(n, QStringLiteral("InfoText")), QStringLiteral("行%1").arg(n));
+        QCOMPARE(completed.count(), 1);
+        QCOMPARE(failed.count(), 0);
+        // The rest arrives by itself too, without finish().
+        reader.read(AllLogRows);
+        QTRY_COMPARE(completed.count(), 2);
+        QCOMPARE(rows.recordCount(), total);
+    }
+
+    void statementRefusedBeforeItsFirstRowsThrows() {
+        TestDatabase db;
+        DataSet rows;
+        ListReader reader(&rows);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, reader.read(QStringLiteral("Select * from NoSuchTable")));
+        QVERIFY(!reader.isReading());
+        QVERIFY(!reader.isComplete());
+    }
+
+    // The statement fails at a row past the first block: the rows before it stay, the list says it is not
+    // complete, and no completion is ever told.
+    void failureHalfWayIsToldAndNeverComplete() {
+        if (TestDatabase::onServer())
+            QSKIP(
+                "the server's driver reads a result whole before its first row: a failure comes before any");
+        TestDatabase db;
+        const int total = 4 * ListReader::FirstBlockRows;
+        addLogRows(db.dm(), 0, total);
+        const QString failAt = Start.addSecs(2 * ListReader::FirstBlockRows).toString("yyyy-MM-dd HH:mm:ss");
+        DataSet rows;
+        ListReader reader(&rows);
+        QSignalSpy completed(&reader, &ListReader::completed);
+        QSignalSpy failed(&reader, &ListReader::failed);
+        // abs() of the smallest whole number overflows: the engine fails the statement at that row.
+        reader.read(
+            QStringLiteral("Select InfoText, case when InfoDate >= '%1' then abs(-9223372036854775807 - 1) "
+                           "end as Boom from LogInfo order by InfoDate")
+                .arg(failAt));
+        QVERIFY(!reader.finish());
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(failed.at(0).at(0).toString().contains(QLatin1String("overflow")));
+        QCOMPARE(completed.count(), 0);
+        QVERIFY(reader.isPartial());
+        QVERIFY(rows.recordCount() >= ListReader::FirstBlockRows);
+        QVERIFY(rows.recordCount() <= 2 * ListReader::FirstBlockRows);
+        // The next read of a sound statement is whole again.
+        reader.read(AllLogRows);
+        QVERIFY(reader.finish());
+        QVERIFY(!reader.isPartial());
+        QCOMPARE(rows.recordCount(), total);
+    }
+
+    // A posting committed on the program's own connection while a long list is read: the list read then
+    // holds all of it or none, the next one all of it, and the posting never waited for the list.
+    void postingDuringLongReadIsWholeInTheNextList() {
+        TestDatabase db;
+        const int total = 20000;
+        addLogRows(db.dm(), 0, total);
+        DataSet rows;
+        ListReader reader(&rows);
+        reader.read(AllLogRows);
+        const bool readingDuringPosting = reader.isReading();
+        addLogRows(db.dm(), total, 2, QStringLiteral("过账"));
+        QVERIFY(reader.finish());
+        const int seen = rowsWithText(rows, QStringLiteral("过账"));
+        QVERIFY2(seen == 0 || seen == 2, qPrintable(QString::number(seen)));
+        if (readingDuringPosting)
+            QVERIFY(rows.recordCount() == total || rows.recordCount() == total + 2);
+        reader.read(AllLogRows);
+        QVERIFY(reader.finish());
+        QCOMPARE(rowsWithText(rows, QStringLiteral("过账")), 2);
+        QCOMPARE(rows.recordCount(), total + 2);
+    }
+
+    // A new read while one is under way replaces it: no row of the first is mixed in, and only the second
+    // is told complete. A reader that goes away in the middle of a read takes nothing with it.
+    void newReadReplacesTheOneUnderWay() {
+        TestDatabase db;
+        addLogRows(db.dm(), 0, 20000);
+        DataSet rows;
+        ListReader reader(&rows);
+        QSignalSpy completed(&reader, &ListReader::completed);
+        reader.read(AllLogRows);
+        reader.read(QStringLiteral(
+            "Select InfoText from LogInfo where InfoDate < '2026-01-01 00:00:03' order by InfoDate"));
+        QCOMPARE(completed.count(), 1);
+        QCOMPARE(rows.fieldCount(), 1);
+        QCOMPARE(rows.recordCount(), 3);
+        QTest::qWait(50);
+        QCOMPARE(rows.recordCount(), 3);
+        QCOMPARE(completed.count(), 1);
+
+        DataSet other;
+        {
+            ListReader leaving(&other);
+            leaving.read(AllLogRows);
+        }
+        const int taken = other.recordCount();
+        QVERIFY(taken >= ListReader::FirstBlockRows);
+        QTest::qWait(50);
+        QCOMPARE(other.recordCount(), taken);
+    }
+};
+
+QTEST_MAIN(TestListReader)
+#include "tst_listreader.moc"
