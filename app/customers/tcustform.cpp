@@ -18,6 +18,7 @@
 #include "customers/tcustdetailform.h"
 #include "data/databaseerror.h"
 #include "data/dmwater.h"
+#include "data/listreader.h"
 #include "data/sqltext.h"
 #include "data/transaction.h"
 #include "mainform/tabwindows.h"
@@ -79,6 +80,13 @@ TCustForm::TCustForm(QWidget* parent)
     connect(BBtnDelCust, &QPushButton::clicked, this, &TCustForm::BBtnDelCustClick);
     connect(BBtnRefresh, &QPushButton::clicked, this, &TCustForm::BBtnRefreshClick);
     connect(BBtnBatch, &QPushButton::clicked, this, &TCustForm::BBtnBatchClick);
+    // A long list's count arrives with its last row: told when the tab is in front.
+    const auto countWhenInFront = [this] {
+        if (isVisible())
+            ShowCustomerCount();
+    };
+    connect(GridList(), &ListReader::completed, this, countWhenInFront);
+    connect(GridList(), &ListReader::failed, this, countWhenInFront);
     connect(cmbProductType, &QComboBox::currentIndexChanged, this, &TCustForm::cmbProductTypeChange);
     connect(DBGridEh1, &QTableView::doubleClicked, this, &TCustForm::DBGridEh1DblClick);
     connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
@@ -148,11 +156,8 @@ void TCustForm::ReloadCustomers() {
 
 void TCustForm::loadCustomers(const QString& sql, bool everyCustomer) {
     BusyScope busy(DBGridEh1);
-    DataSet loaded;
-    DataModule().OpenQuery(loaded, sql);
-    setupColumns(loaded);
-    // The grid takes the rows once, with their columns already set up.
-    GridDataSet.assign(std::move(loaded));
+    // The grid takes the first rows with their columns already set up; the rest follow.
+    GridList()->read(sql, [this](DataSet& customers) { setupColumns(customers); });
     listsEveryCustomer_ = everyCustomer;
 }
 
@@ -170,7 +175,15 @@ void TCustForm::setupColumns(DataSet& customers) {
 }
 
 void TCustForm::ShowCustomerCount() {
-    const MessageText text(CustomerCountText(CountCustomers(GridDataSet)));
+    // The count is of the whole list, never of the rows read so far.
+    QString count;
+    if (GridList()->isReading())
+        count = QStringLiteral("客户窗体：正在读取客户信息……");
+    else if (GridList()->isPartial())
+        count = QStringLiteral("客户窗体：客户信息没有读完，请刷新");
+    else
+        count = CustomerCountText(CountCustomers(GridDataSet));
+    const MessageText text(count);
     sendMessage(window(), WM_SETSTATUSTEXT, 0, text.param());
 }
 
@@ -205,6 +218,7 @@ void TCustForm::selectCurrentRow() {
 }
 
 void TCustForm::locateCustomer(const QString& custId) {
+    GridList()->finish();
     const int row = GridDataSet.locate(QStringLiteral("CustID"), custId.trimmed());
     SelectRow(row);
     if (row >= 0)
@@ -222,7 +236,7 @@ void TCustForm::refreshCustomers(const QString& custId) {
 }
 
 bool TCustForm::refreshOneCustomer(const QString& custId) {
-    if (!listsEveryCustomer_)
+    if (!listsEveryCustomer_ || !GridList()->finish())
         return false;
     BusyScope busy(DBGridEh1);
     DataSet fresh;

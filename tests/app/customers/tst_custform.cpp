@@ -514,6 +514,36 @@ private slots:
         QCOMPARE(tab.EdtCustID->text(), QString());
         QCOMPARE(f.orders.listed.size(), listedBefore);
     }
+
+    // A list longer than its first rows: the tab shows them at once, says it is still reading instead of
+    // counting them, and counts the whole list when its last row is in; a save locates its customer
+    // among every row.
+    void longListIsCountedWhenWhole() {
+        TestDatabase db;
+        db.dm().BeginTrans();
+        for (int n = 0; n < 1500; ++n)
+            db.dm().ExecSql(QStringLiteral("Insert into CustInfo (CustID, CustName, CustType, UnPayAmt) "
+                                           "Values ('L%1', '客户%1', '01', %2)")
+                                .arg(n, 4, 10, QLatin1Char('0'))
+                                .arg(n % 3 == 0 ? 5 : 0));
+        db.dm().CommitTrans();
+        ScriptedMessagesGuard msgs;
+        TabFixture f(db, false);
+        TCustForm& tab = *f.tab;
+        QVERIFY(tab.GridDataSet.recordCount() >= 200);
+        tab.ShowCustomerCount();
+        const QString whole = QStringLiteral("客户窗体：1500条客户信息,其中500条有欠费情况");
+        QVERIFY2(f.main.statusTexts.last() == whole ||
+                     f.main.statusTexts.last() == QStringLiteral("客户窗体：正在读取客户信息……"),
+                 qPrintable(f.main.statusTexts.last()));
+        QTRY_COMPARE(f.main.statusTexts.last(), whole);
+        QCOMPARE(tab.GridDataSet.recordCount(), 1500);
+
+        tab.ReloadCustomers();
+        f.send(WM_REFRESHCUSTS, "L1499");
+        QCOMPARE(tab.EdtCustID->text(), QString("L1499"));
+        QCOMPARE(tab.GridDataSet.recordCount(), 1500);
+    }
 };
 
 QTEST_MAIN(TestCustForm)
