@@ -24,6 +24,7 @@
 #include "customers/tcustform.h"
 #include "data/databaseerror.h"
 #include "data/dmwater.h"
+#include "data/listreader.h"
 #include "data/sqltext.h"
 #include "mainform/tabwindows.h"
 #include "sales/detail/orderlinks.h"
@@ -127,6 +128,13 @@ TOrderForm::TOrderForm(QWidget* parent)
 
     connect(BBtnSave, &QPushButton::clicked, this, &TOrderForm::BBtnSaveClick);
     connect(BBtnSrcOrder, &QPushButton::clicked, this, &TOrderForm::BBtnSrcOrderClick);
+    // A long list's count arrives with its last row: told when the tab is in front.
+    const auto countWhenInFront = [this] {
+        if (isVisible())
+            ShowOrderCount();
+    };
+    connect(GridList(), &ListReader::completed, this, countWhenInFront);
+    connect(GridList(), &ListReader::failed, this, countWhenInFront);
     connect(sbCustRef, &QToolButton::clicked, this, &TOrderForm::sbCustRefClick);
     connect(cmbOrderType, &QComboBox::currentTextChanged, this, &TOrderForm::cmbOrderTypeChange);
     connect(cmbCustType, &QComboBox::currentTextChanged, this, &TOrderForm::cmbOrderTypeChange);
@@ -261,17 +269,22 @@ qintptr TOrderForm::receiveMessage(int msg, qintptr, qintptr lParam) {
 }
 
 void TOrderForm::ShowOrderCount() {
-    const MessageText text(OrderCountText(CountOrders(GridDataSet)));
+    // The count is of the whole list, never of the rows read so far.
+    QString count;
+    if (GridList()->isReading())
+        count = QStringLiteral("订单窗体：正在读取订单信息……");
+    else if (GridList()->isPartial())
+        count = QStringLiteral("订单窗体：订单信息没有读完，请重新查询");
+    else
+        count = OrderCountText(CountOrders(GridDataSet));
+    const MessageText text(count);
     sendMessage(window(), WM_SETSTATUSTEXT, 0, text.param());
 }
 
 void TOrderForm::loadOrders(const QString& sql) {
     BusyScope busy(DBGridEh1);
-    DataSet loaded;
-    DataModule().OpenQuery(loaded, sql);
-    SetupOrderColumns(loaded);
-    // The grid takes the rows once, with their columns already set up.
-    GridDataSet.assign(std::move(loaded));
+    // The grid takes the first rows with their columns already set up; the rest follow.
+    GridList()->read(sql, [](DataSet& orders) { SetupOrderColumns(orders); });
 }
 
 QString TOrderForm::orderTypeCode() const {
