@@ -11,6 +11,7 @@
 #include "benchdatabase.h"
 #include "customers/tcustform.h"
 #include "data/dmwater.h"
+#include "data/listreader.h"
 #include "mainform/tabwindows.h"
 #include "messages.h"
 
@@ -70,14 +71,21 @@ int main(int argc, char* argv[]) {
     tab->GridDataSet.clearRows();
     const qint64 withOne = bench::ResidentBytes();
     tab->ReloadCustomers();
+    tab->GridList()->finish();
     tab->repaint();
     const qint64 withAll = bench::ResidentBytes();
     const double rawRow = bench::RawRowBytes(db, everyCustomer);
 
-    const double reload = bench::BestOf(Rounds, [&] {
-        tab->ReloadCustomers();
-        tab->repaint();
-    });
+    const bench::ListTimes reload = bench::BestOfList(
+        Rounds,
+        [&] {
+            tab->ReloadCustomers();
+            tab->repaint();
+        },
+        [&] {
+            tab->GridList()->finish();
+            tab->repaint();
+        });
     const double query = bench::BestOf(Rounds, [&] {
         DataSet rows;
         dm.OpenQuery(rows, QStringLiteral("Select * from CustInfo order by CustID"));
@@ -95,13 +103,14 @@ int main(int argc, char* argv[]) {
     sqlite3_close(db);
 
     out << QStringLiteral(
-               "reload the tab with %1 customers (query, model, first paint): %2 ms, SQLite C API "
-               "%3 ms (%4 rows), ratio %5 (limit 2.0)\n")
+               "reload the tab with %1 customers: first screen painted %2 ms (limit 100); every row in "
+               "%3 ms, SQLite C API %4 ms (%5 rows), ratio %6 (limit 1.3)\n")
                .arg(tab->GridDataSet.recordCount())
-               .arg(reload, 0, 'f', 1)
+               .arg(reload.firstScreen, 0, 'f', 1)
+               .arg(reload.whole, 0, 'f', 1)
                .arg(cRead, 0, 'f', 1)
                .arg(cRows)
-               .arg(reload / cRead, 0, 'f', 2);
+               .arg(reload.whole / cRead, 0, 'f', 2);
     out << QStringLiteral("  of which the query into a data set: %1 ms\n").arg(query, 0, 'f', 1);
     const qint64 held = withAll - withOne;
     out << QStringLiteral(

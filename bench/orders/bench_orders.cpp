@@ -12,6 +12,7 @@
 
 #include "benchdatabase.h"
 #include "data/dmwater.h"
+#include "data/listreader.h"
 #include "mainform/tabwindows.h"
 #include "messages.h"
 #include "sales/orderlist.h"
@@ -173,10 +174,16 @@ int main(int argc, char* argv[]) {
     const QString searchEngineSql =
         QStringLiteral("Select * from Orders where OrderDate >='%1 00:00:00' order by OrderDate DESC")
             .arg(SearchFrom.toString(QStringLiteral("yyyy-MM-dd")));
-    const double search = bench::BestOf(Rounds, [&] {
-        tab->BBtnSrcOrderClick();
-        tab->repaint();
-    });
+    const bench::ListTimes search = bench::BestOfList(
+        Rounds,
+        [&] {
+            tab->BBtnSrcOrderClick();
+            tab->repaint();
+        },
+        [&] {
+            tab->GridList()->finish();
+            tab->repaint();
+        });
     const int found = tab->GridDataSet.recordCount();
     int searchRows = 0;
     const double searchQuery = bench::BestOf(Rounds, [&] {
@@ -184,6 +191,20 @@ int main(int argc, char* argv[]) {
         dm.OpenQuery(rows, OrderSearchSql(OrderSearch{SearchFrom, {}, {}, {}, {}, {}, {}, {}, {}}));
     });
     const double searchC = bench::BestOf(Rounds, [&] { searchRows = bench::ReadRows(db, searchEngineSql); });
+    // Every order in the tab: what the list holds for its rows.
+    tab->GridDataSet.clearRows();
+    const qint64 withNone = bench::ResidentBytes();
+    tab->DTOrderDate->setDate(QDate(2000, 1, 1));
+    QElapsedTimer everyOrderTimer;
+    everyOrderTimer.start();
+    tab->BBtnSrcOrderClick();
+    tab->repaint();
+    const double everyOrderFirst = everyOrderTimer.nsecsElapsed() / 1e6;
+    tab->GridList()->finish();
+    const double everyOrderWhole = everyOrderTimer.nsecsElapsed() / 1e6;
+    const qint64 withEvery = bench::ResidentBytes();
+    const int everyOrder = tab->GridDataSet.recordCount();
+    const double rawOrderRow = bench::RawRowBytes(db, searchEngineSql);
     const QString listPlan = queryPlan(db, listEngineSql);
     const QString searchPlan = queryPlan(db, searchEngineSql);
     sqlite3_close(db);
@@ -205,18 +226,29 @@ int main(int argc, char* argv[]) {
                "%1 ms\n")
                .arg(list, 0, 'f', 2);
     out << QStringLiteral(
-               "search from %1 (BBtnSrcOrder, %2 rows, grid painted): %3 ms, SQLite C API %4 ms (%5 rows), "
-               "ratio %6 (limit 2.0)\n")
+               "search from %1 (BBtnSrcOrder, %2 rows): first screen painted %3 ms (limit 100); every row "
+               "in %4 ms, SQLite C API %5 ms (%6 rows), ratio %7 (limit 1.3)\n")
                .arg(SearchFrom.toString(QStringLiteral("yyyy-MM-dd")))
                .arg(found)
-               .arg(search, 0, 'f', 1)
+               .arg(search.firstScreen, 0, 'f', 1)
+               .arg(search.whole, 0, 'f', 1)
                .arg(searchC, 0, 'f', 1)
                .arg(searchRows)
-               .arg(search / searchC, 0, 'f', 2);
+               .arg(search.whole / searchC, 0, 'f', 2);
     out << QStringLiteral("  of which the query into a data set: %1 ms, ratio %2; plan: %3\n")
                .arg(searchQuery, 0, 'f', 1)
                .arg(searchQuery / searchC, 0, 'f', 2)
                .arg(searchPlan);
+    out << QStringLiteral(
+               "every order (BBtnSrcOrder from 2000, %1 rows): first screen painted %2 ms, every row in %3 "
+               "ms; "
+               "the list holds %4 MB (limit 150 MB): %5 bytes a row, the row's own values %6 bytes\n")
+               .arg(everyOrder)
+               .arg(everyOrderFirst, 0, 'f', 1)
+               .arg(everyOrderWhole, 0, 'f', 1)
+               .arg((withEvery - withNone) / 1e6, 0, 'f', 1)
+               .arg(double(withEvery - withNone) / qMax(1, everyOrder), 0, 'f', 0)
+               .arg(rawOrderRow, 0, 'f', 0);
     delete tab;
     Tabs() = TabWindows();
     SetDataModule(nullptr);

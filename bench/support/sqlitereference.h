@@ -35,6 +35,29 @@ inline double BestOf(int rounds, const std::function<void()>& work) {
     return best;
 }
 
+// A list read in two steps: its first screen painted, then its last row in.
+struct ListTimes {
+    double firstScreen = 1e300;
+    double whole = 1e300;
+};
+
+// The best of rounds of a list: start shows its first screen, finish waits for the rest; both timed from
+// the start of the round.
+inline ListTimes BestOfList(int rounds, const std::function<void()>& start,
+                            const std::function<void()>& finish) {
+    ListTimes best;
+    for (int round = 0; round < rounds; ++round) {
+        malloc_trim(0);
+        QElapsedTimer timer;
+        timer.start();
+        start();
+        best.firstScreen = std::min(best.firstScreen, timer.nsecsElapsed() / 1e6);
+        finish();
+        best.whole = std::min(best.whole, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
 // Ends the benchmark with the engine's message unless the result code is a success.
 inline void Check(int rc, sqlite3* db) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)

@@ -182,7 +182,8 @@ struct Statement::Delivery {
         if (!atEnd && (values.empty() || values.front().size() < limit))
             return true;
         const bool more = sink(fields, std::move(values), restart);
-        values = EmptyColumns(fields);
+        if (!atEnd)
+            values = EmptyColumns(fields);
         delivered = true;
         restart = false;
         limit = laterRows;
