@@ -80,13 +80,6 @@ TCustForm::TCustForm(QWidget* parent)
     connect(BBtnDelCust, &QPushButton::clicked, this, &TCustForm::BBtnDelCustClick);
     connect(BBtnRefresh, &QPushButton::clicked, this, &TCustForm::BBtnRefreshClick);
     connect(BBtnBatch, &QPushButton::clicked, this, &TCustForm::BBtnBatchClick);
-    // A long list's count arrives with its last row: told when the tab is in front.
-    const auto countWhenInFront = [this] {
-        if (isVisible())
-            ShowCustomerCount();
-    };
-    connect(GridList(), &ListReader::completed, this, countWhenInFront);
-    connect(GridList(), &ListReader::failed, this, countWhenInFront);
     connect(cmbProductType, &QComboBox::currentIndexChanged, this, &TCustForm::cmbProductTypeChange);
     connect(DBGridEh1, &QTableView::doubleClicked, this, &TCustForm::DBGridEh1DblClick);
     connect(DBGridEh1, &QWidget::customContextMenuRequested, this,
@@ -175,16 +168,16 @@ void TCustForm::setupColumns(DataSet& customers) {
 }
 
 void TCustForm::ShowCustomerCount() {
-    // The count is of the whole list, never of the rows read so far.
-    QString count;
-    if (GridList()->isReading())
-        count = QStringLiteral("客户窗体：正在读取客户信息……");
-    else if (GridList()->isPartial())
-        count = QStringLiteral("客户窗体：客户信息没有读完，请刷新");
-    else
-        count = CustomerCountText(CountCustomers(GridDataSet));
-    const MessageText text(count);
+    const MessageText text(WholeListText(QStringLiteral("客户窗体：正在读取客户信息……"),
+                                         QStringLiteral("客户窗体：客户信息没有读完，请刷新"),
+                                         [this] { return CustomerCountText(CountCustomers(GridDataSet)); }));
     sendMessage(window(), WM_SETSTATUSTEXT, 0, text.param());
+}
+
+void TCustForm::GridListSettled() {
+    // A long list's count arrives with its last row: told when the tab is in front.
+    if (isVisible())
+        ShowCustomerCount();
 }
 
 QString TCustForm::CurrentCustomerKind() {

@@ -66,6 +66,7 @@ public:
 
 protected:
     void DBGridEh1CellClick(int row) override;
+    void GridListSettled() override;
 
 private:
     void buildPanel();

@@ -128,13 +128,6 @@ TOrderForm::TOrderForm(QWidget* parent)
 
     connect(BBtnSave, &QPushButton::clicked, this, &TOrderForm::BBtnSaveClick);
     connect(BBtnSrcOrder, &QPushButton::clicked, this, &TOrderForm::BBtnSrcOrderClick);
-    // A long list's count arrives with its last row: told when the tab is in front.
-    const auto countWhenInFront = [this] {
-        if (isVisible())
-            ShowOrderCount();
-    };
-    connect(GridList(), &ListReader::completed, this, countWhenInFront);
-    connect(GridList(), &ListReader::failed, this, countWhenInFront);
     connect(sbCustRef, &QToolButton::clicked, this, &TOrderForm::sbCustRefClick);
     connect(cmbOrderType, &QComboBox::currentTextChanged, this, &TOrderForm::cmbOrderTypeChange);
     connect(cmbCustType, &QComboBox::currentTextChanged, this, &TOrderForm::cmbOrderTypeChange);
@@ -269,16 +262,16 @@ qintptr TOrderForm::receiveMessage(int msg, qintptr, qintptr lParam) {
 }
 
 void TOrderForm::ShowOrderCount() {
-    // The count is of the whole list, never of the rows read so far.
-    QString count;
-    if (GridList()->isReading())
-        count = QStringLiteral("订单窗体：正在读取订单信息……");
-    else if (GridList()->isPartial())
-        count = QStringLiteral("订单窗体：订单信息没有读完，请重新查询");
-    else
-        count = OrderCountText(CountOrders(GridDataSet));
-    const MessageText text(count);
+    const MessageText text(WholeListText(QStringLiteral("订单窗体：正在读取订单信息……"),
+                                         QStringLiteral("订单窗体：订单信息没有读完，请重新查询"),
+                                         [this] { return OrderCountText(CountOrders(GridDataSet)); }));
     sendMessage(window(), WM_SETSTATUSTEXT, 0, text.param());
+}
+
+void TOrderForm::GridListSettled() {
+    // A long list's count arrives with its last row: told when the tab is in front.
+    if (isVisible())
+        ShowOrderCount();
 }
 
 void TOrderForm::loadOrders(const QString& sql) {

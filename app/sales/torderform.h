@@ -77,6 +77,7 @@ public:
 
 protected:
     void DBGridEh1CellClick(int row) override;
+    void GridListSettled() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -83,12 +83,14 @@ TDataBaseForm::TDataBaseForm(QWidget* parent)
     connect(gridList_, &ListReader::completed, this, [this] {
         if (const ListSettled settled = std::exchange(settled_, nullptr))
             settled(true);
+        GridListSettled();
     });
     connect(gridList_, &ListReader::failed, this, [this](const QString& reason) {
         ShowError(
             QStringLiteral("列表没有读完，只显示了前%1条：%2").arg(GridDataSet.recordCount()).arg(reason));
         if (const ListSettled settled = std::exchange(settled_, nullptr))
             settled(false);
+        GridListSettled();
     });
     connect(model_.get(), &QAbstractItemModel::modelAboutToBeReset, this,
             &TDataBaseForm::rememberColumnLayout);
@@ -206,11 +208,17 @@ bool TDataBaseForm::FinishGridRows() {
 }
 
 QString TDataBaseForm::WholeListFigure(const QString& figure) const {
+    return WholeListText(QStringLiteral("（读取中）"), QStringLiteral("（未读完）"),
+                         [&figure] { return figure; });
+}
+
+QString TDataBaseForm::WholeListText(const QString& reading, const QString& partial,
+                                     const std::function<QString()>& whole) const {
     if (gridList_->isReading())
-        return QStringLiteral("（读取中）");
+        return reading;
     if (gridList_->isPartial())
-        return QStringLiteral("（未读完）");
-    return figure;
+        return partial;
+    return whole();
 }
 
 void TDataBaseForm::ExportGridRows() {

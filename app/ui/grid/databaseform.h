@@ -70,6 +70,10 @@ public:
     // A count or sum of the grid's rows as the window shows it: the figure once the list is whole, never a
     // figure of the rows read so far.
     QString WholeListFigure(const QString& figure) const;
+    // The same choice for a window's own status texts: reading while rows come, partial after a failure,
+    // and whole() only once every row is in.
+    QString WholeListText(const QString& reading, const QString& partial,
+                          const std::function<QString()>& whole) const;
 
 protected:
     QVBoxLayout* FormLayout() const { return formLayout_; }
@@ -81,6 +85,8 @@ protected:
     // this returns for a short list). A failure before the first rows is shown and gives false.
     bool OpenGridQuery(const QString& sql, std::function<void(DataSet&)> prepare = {},
                        ListSettled settled = {});
+    // Called after every read of GridList() ends, whole or failed, once the read's own ListSettled has run.
+    virtual void GridListSettled() {}
     // Exports the grid's rows to a workbook; an empty grid exports nothing.
     void ExportGridRows();
     // Sorting by a click on a column title; only when the data set has rows.
