@@ -245,7 +245,9 @@ int compareOrdered(T a, T b) {
 
 // A comparison of two rows of one column; nulls first.
 std::function<int(int, int)> rowComparison(const ColumnValues& column, std::vector<QString>& decoded) {
-    switch (column.kind()) {
+    // Packed dates are in their texts' order.
+    const FieldKind kind = column.holdsPackedDates() ? FieldKind::Integer : column.kind();
+    switch (kind) {
         case FieldKind::Money:
         case FieldKind::Integer:
         case FieldKind::YesNo:
