@@ -184,7 +184,7 @@ void ColumnValues::keepEachRow() {
 }
 
 void ColumnValues::storeDatesAsText() {
-    ColumnValues texts(kind_);
+    ColumnValues texts(kind_, pooled_ ? Keeping::Distinct : Keeping::EachRow);
     texts.datesAsText_ = true;
     for (int row = 0; row < size(); ++row) {
         if (isNull(row)) {

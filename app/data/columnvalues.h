@@ -22,7 +22,11 @@ enum class FieldKind { Text, Integer, Number, Money, Date, YesNo, LongText };
 // so his name repeats only late). Either way a cell gives back exactly what it was given.
 class ColumnValues {
 public:
-    explicit ColumnValues(FieldKind kind = FieldKind::Text) : kind_(kind) {}
+    // A block of rows on its way into another column is kept row by row: cheaper to read into, and the
+    // column it joins keeps the distinct values.
+    enum class Keeping { Distinct, EachRow };
+    explicit ColumnValues(FieldKind kind = FieldKind::Text, Keeping keeping = Keeping::Distinct)
+        : kind_(kind), pooled_(keeping == Keeping::Distinct) {}
 
     FieldKind kind() const { return kind_; }
     int size() const { return int(nulls_.size()); }
@@ -77,7 +81,7 @@ private:
 
     FieldKind kind_;
     bool datesAsText_ = false;
-    bool pooled_ = true;
+    bool pooled_;
     std::vector<bool> nulls_;
     // Pooled: each row's entry (0 for a null) and the entries by value.
     CodeArray codes_;

@@ -22,11 +22,11 @@ private:
     DataSetListener* listener_;
 };
 
-std::vector<ColumnValues> EmptyColumns(const QVector<Field>& fields) {
+std::vector<ColumnValues> EmptyColumns(const QVector<Field>& fields, ColumnValues::Keeping keeping) {
     std::vector<ColumnValues> columns;
     columns.reserve(size_t(fields.size()));
     for (const Field& field : fields)
-        columns.emplace_back(field.kind);
+        columns.emplace_back(field.kind, keeping);
     return columns;
 }
 

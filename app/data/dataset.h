@@ -25,7 +25,8 @@ struct Field {
 };
 
 // One empty column for each field, in its kind.
-std::vector<ColumnValues> EmptyColumns(const QVector<Field>& fields);
+std::vector<ColumnValues> EmptyColumns(const QVector<Field>& fields,
+                                       ColumnValues::Keeping keeping = ColumnValues::Keeping::Distinct);
 
 // Takes a result's rows block by block: the result's fields, the block's rows (one column per field) and
 // whether they replace every row given before (the statement had to be read again). Returns false to stop

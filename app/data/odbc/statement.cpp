@@ -9,7 +9,7 @@ namespace odbc {
 
 namespace {
 
-constexpr SQLULEN BlockRows = 256;
+constexpr SQLULEN BlockRows = Statement::FetchRows;
 constexpr SQLULEN MaxBoundText = 1024;
 
 FieldKind kindOfSqlType(SQLSMALLINT type) {
@@ -182,8 +182,9 @@ struct Statement::Delivery {
         if (!atEnd && (values.empty() || values.front().size() < limit))
             return true;
         const bool more = sink(fields, std::move(values), restart);
+        // The first block becomes the list's columns; later ones join them.
         if (!atEnd)
-            values = EmptyColumns(fields);
+            values = EmptyColumns(fields, ColumnValues::Keeping::EachRow);
         delivered = true;
         restart = false;
         limit = laterRows;

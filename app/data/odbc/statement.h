@@ -19,6 +19,9 @@ QByteArray StatementText(const QString& sql);
 // again and be read cell by cell, so nothing is ever cut.
 class Statement {
 public:
+    // Rows fetched from the driver at a time.
+    static constexpr int FetchRows = 256;
+
     explicit Statement(const Connection& connection);
     // Runs the statement; true when it produced a result set.
     bool execute(const QByteArray& sql);

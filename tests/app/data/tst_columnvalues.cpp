@@ -69,12 +69,14 @@ QString expectedText(FieldKind kind, const Cell& cell) {
     }
 }
 
-// Builds a column as a list reader does: a first block, then later blocks appended.
+// Builds a column as a list reader does: a first block, then later blocks appended, kept row by row as
+// the reader keeps them or with their distinct values once.
 ColumnValues readInBlocks(FieldKind kind, const std::vector<Cell>& cells) {
     ColumnValues whole(kind);
     size_t at = 0;
-    while (at < cells.size()) {
-        ColumnValues block(kind);
+    for (int blocks = 0; at < cells.size(); ++blocks) {
+        ColumnValues block(
+            kind, blocks % 2 == 0 ? ColumnValues::Keeping::Distinct : ColumnValues::Keeping::EachRow);
         const size_t end = std::min(cells.size(), at + (at == 0 ? FirstBlock : LaterBlock));
         for (; at < end; ++at)
             appendCell(block, cells[at]);
