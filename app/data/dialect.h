@@ -50,6 +50,9 @@ public:
         Q_UNUSED(error);
         return false;
     }
+    // True when a result streams from a cursor only inside a transaction: a list connection then reads
+    // each list in one of its own.
+    virtual bool streamsInTransactionOnly() const { return false; }
     // Reads who this connection is on the server, as one text cell; empty when the engine cannot tell.
     virtual QString sessionIdentityQuery() const { return {}; }
     // Ends the server session of that identity if it still runs, so that a connection given up as lost
@@ -110,6 +113,8 @@ public:
     // Class 08, an administrator's or a crash's end of the session (57P01-57P03), or the driver's own
     // note that it lost the connection.
     bool isConnectionLost(const DatabaseError& error) const override;
+    // The driver's cursor of an autocommitted statement is held past its commit, so computed whole there.
+    bool streamsInTransactionOnly() const override { return true; }
     QString sessionIdentityQuery() const override;
     QString endSessionStatement(const QString& identity) const override;
     QString transactionIdQuery() const override { return QStringLiteral("SELECT txid_current()::text"); }

@@ -52,7 +52,7 @@ void SetDataModule(TDMWater* dataModule) {
     currentDataModule = dataModule;
 }
 
-TDMWater::TDMWater() = default;
+TDMWater::TDMWater(Use use) : use_(use) {}
 
 TDMWater::~TDMWater() {
     if (currentDataModule == this)
@@ -119,7 +119,13 @@ void TDMWater::openConnection() {
     auto connection = std::make_unique<odbc::Connection>(*env_);
     if (everConnected_)
         connection->setLoginTimeout(ConnectAttemptSeconds);
-    connection->connect(name, QString(), password);
+    // A list connection asks the server's driver for its rows a block at a time through a cursor, instead
+    // of the whole result before the first row; the embedded engine's driver steps through a result anyway.
+    // Its blocks match the statement's own, so that the first screen waits for one block only.
+    const QString streaming =
+        use_ == Use::Lists ? QStringLiteral("UseDeclareFetch=1;Fetch=%1;").arg(odbc::Statement::FetchRows)
+                           : QString();
+    connection->connect(name, QString(), password, streaming);
 
     SQLCHAR dbms[128] = {0};
     SQLSMALLINT length = 0;
@@ -133,6 +139,8 @@ void TDMWater::openConnection() {
     sessionIdentity_.clear();
     if (!dialect_->sessionIdentityQuery().isEmpty())
         sessionIdentity_ = firstCell(dialect_->sessionIdentityQuery());
+    if (use_ == Use::Lists && dialect_->streamsInTransactionOnly())
+        connection_->setAutoCommit(false);
     everConnected_ = true;
 }
 
@@ -340,16 +348,31 @@ bool TDMWater::ReadInBlocks(const QString& sql, const RowBlockSink& sink, int fi
             return sink(fields, std::move(rows), restart);
         };
         try {
-            if (!command_->execute(odbc::StatementText(dialect_->translate(sql))))
-                return sink({}, {}, false);
-            return command_->readBlocks(watched, firstRows, laterRows);
+            const bool whole = command_->execute(odbc::StatementText(dialect_->translate(sql)))
+                                   ? command_->readBlocks(watched, firstRows, laterRows)
+                                   : sink({}, {}, false);
+            endListTransaction();
+            return whole;
         } catch (const DatabaseError& e) {
-            if (!dialect_->isConnectionLost(e))
+            if (!dialect_->isConnectionLost(e)) {
+                endListTransaction();
                 throw;
+            }
             dropConnection();
             if (delivered || attempt == 2)
                 throw DatabaseError(e.text(), e.sqlState(), DatabaseError::Connection::Lost);
         }
+    }
+}
+
+void TDMWater::endListTransaction() {
+    if (use_ != Use::Lists || !connection_ || !dialect_->streamsInTransactionOnly())
+        return;
+    try {
+        connection_->endTransaction(false);
+    } catch (const DatabaseError&) {
+        // A connection that cannot end its transaction is of no use for the next list.
+        dropConnection();
     }
 }
 

@@ -35,7 +35,11 @@ public:
     // The longest one try takes: libpq's connect_timeout in the data source's watch options.
     static constexpr int ConnectAttemptSeconds = 2;
 
-    TDMWater();
+    // The program's own connection, or one that only reads lists and takes their rows from the engine
+    // block by block.
+    enum class Use { Program, Lists };
+
+    explicit TDMWater(Use use = Use::Program);
     ~TDMWater();
     TDMWater(const TDMWater&) = delete;
     TDMWater& operator=(const TDMWater&) = delete;
@@ -111,6 +115,9 @@ private:
     void openConnection();
     void reconnect();
     void dropConnection();
+    // Ends the read transaction a list connection keeps while it reads one list, on an engine whose
+    // cursors stream only inside one.
+    void endListTransaction();
     void notify(const QString& text) const;
     QString firstCell(const QString& statement);
     bool guardsLostCommits() const;
@@ -131,6 +138,7 @@ private:
     // The one command every statement runs through.
     std::unique_ptr<odbc::Statement> command_;
     std::unique_ptr<SqlDialect> dialect_;
+    Use use_;
     bool everConnected_ = false;
     QString sessionIdentity_;
     // The session given up as lost, ended on the server once a new connection stands.

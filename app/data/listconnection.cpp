@@ -25,7 +25,7 @@ void ListConnection::post(Job job) {
 
 void ListConnection::run() {
     // The reader's own data module: it connects with the first job and closes with the thread.
-    TDMWater reader;
+    TDMWater reader(TDMWater::Use::Lists);
     for (;;) {
         Job job;
         {

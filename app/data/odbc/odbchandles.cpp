@@ -59,12 +59,37 @@ Connection::~Connection() {
     }
 }
 
-void Connection::connect(const QString& dsn, const QString& user, const QString& password) {
-    QByteArray d = dsn.toUtf8(), u = user.toUtf8(), p = password.toUtf8();
-    check(SQLConnect(dbc_.get(), reinterpret_cast<SQLCHAR*>(d.data()), SQL_NTS,
-                     reinterpret_cast<SQLCHAR*>(u.data()), SQL_NTS, reinterpret_cast<SQLCHAR*>(p.data()),
-                     SQL_NTS),
-          dbc_, "SQLConnect");
+namespace {
+
+// A value in a connection string, braced so that a ; or a } in it is taken as written.
+QString bracedValue(const QString& value) {
+    return QLatin1Char('{') + QString(value).replace(QLatin1Char('}'), QLatin1String("}}")) +
+           QLatin1Char('}');
+}
+
+}  // namespace
+
+void Connection::connect(const QString& dsn, const QString& user, const QString& password,
+                         const QString& attributes) {
+    if (attributes.isEmpty()) {
+        QByteArray d = dsn.toUtf8(), u = user.toUtf8(), p = password.toUtf8();
+        check(SQLConnect(dbc_.get(), reinterpret_cast<SQLCHAR*>(d.data()), SQL_NTS,
+                         reinterpret_cast<SQLCHAR*>(u.data()), SQL_NTS, reinterpret_cast<SQLCHAR*>(p.data()),
+                         SQL_NTS),
+              dbc_, "SQLConnect");
+        open_ = true;
+        return;
+    }
+    QString text = QStringLiteral("DSN=") + dsn + QLatin1Char(';');
+    if (!user.isEmpty())
+        text += QStringLiteral("UID=") + bracedValue(user) + QLatin1Char(';');
+    text += QStringLiteral("PWD=") + bracedValue(password) + QLatin1Char(';') + attributes;
+    QByteArray in = text.toUtf8();
+    SQLCHAR out[1024];
+    SQLSMALLINT outLength = 0;
+    check(SQLDriverConnect(dbc_.get(), nullptr, reinterpret_cast<SQLCHAR*>(in.data()), SQL_NTS, out,
+                           sizeof out, &outLength, SQL_DRIVER_NOPROMPT),
+          dbc_, "SQLDriverConnect");
     open_ = true;
 }
 

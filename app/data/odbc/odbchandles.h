@@ -45,7 +45,10 @@ public:
     ~Connection();
     // How long connect() may wait for the server, in seconds; drivers without the setting ignore it.
     void setLoginTimeout(int seconds);
-    void connect(const QString& dsn, const QString& user, const QString& password);
+    // Connects to a data source; attributes ("Key=value;…") add to or override the data source's own for
+    // this connection, and a driver ignores the keys it does not know.
+    void connect(const QString& dsn, const QString& user, const QString& password,
+                 const QString& attributes = {});
     bool isOpen() const { return open_; }
     void setAutoCommit(bool on);
     void endTransaction(bool commit);

@@ -92,9 +92,6 @@ private slots:
     // The statement fails at a row past the first block: the rows before it stay, the list says it is not
     // complete, and no completion is ever told.
     void failureHalfWayIsToldAndNeverComplete() {
-        if (TestDatabase::onServer())
-            QSKIP(
-                "the server's driver reads a result whole before its first row: a failure comes before any");
         TestDatabase db;
         const int total = 4 * ListReader::FirstBlockRows;
         addLogRows(db.dm(), 0, total);
@@ -103,14 +100,19 @@ private slots:
         ListReader reader(&rows);
         QSignalSpy completed(&reader, &ListReader::completed);
         QSignalSpy failed(&reader, &ListReader::failed);
-        // abs() of the smallest whole number overflows: the engine fails the statement at that row.
+        // abs() of the smallest whole number overflows: the engine fails the statement at that row. The
+        // row's own column keeps the server from computing it once before the first row, and there is no
+        // order by, whose sort would compute every row first; a fresh table is read in the order its rows
+        // were written.
         reader.read(
-            QStringLiteral("Select InfoText, case when InfoDate >= '%1' then abs(-9223372036854775807 - 1) "
-                           "end as Boom from LogInfo order by InfoDate")
+            QStringLiteral("Select InfoText, case when InfoDate >= '%1' then "
+                           "abs(-9223372036854775807 - 1 + 0 * length(InfoText)) end as Boom from LogInfo")
                 .arg(failAt));
         QVERIFY(!reader.finish());
         QCOMPARE(failed.count(), 1);
-        QVERIFY(failed.at(0).at(0).toString().contains(QLatin1String("overflow")));
+        const QString reason = failed.at(0).at(0).toString();
+        QVERIFY2(reason.contains(QLatin1String("overflow")) || reason.contains(QLatin1String("out of range")),
+                 qPrintable(reason));
         QCOMPARE(completed.count(), 0);
         QVERIFY(reader.isPartial());
         QVERIFY(rows.recordCount() >= ListReader::FirstBlockRows);
