@@ -28,7 +28,8 @@ bool hasLoneSurrogate(const QString& text) {
 }
 
 size_t textHash(const char* text, qsizetype length, quint32 flag) {
-    return qHashBits(text, size_t(length), flag);
+    // An empty text may come from an empty buffer, whose data is no address at all.
+    return length == 0 ? size_t(flag) : qHashBits(text, size_t(length), flag);
 }
 
 size_t wordHash(qint64 word) {
