@@ -104,27 +104,23 @@ quint32 ColumnValues::poolWord(qint64 word) {
     return entry;
 }
 
+void ColumnValues::pushEmptyEntry() {
+    if (pooled_)
+        codes_.push_back(0);
+    else if (holdsText())
+        texts_.push_back({});
+    else
+        words_.push_back(0);
+}
+
 void ColumnValues::pushText(const char* text, qsizetype length, quint32 flag) {
-    if (!pooled_) {
-        texts_.push_back(store(text, length, flag));
-        return;
-    }
-    const size_t before = entryCount();
-    codes_.push_back(poolText(text, length, flag));
-    rowBytes_ += size_t(length);
-    if (entryCount() != before)
-        judgePool();
+    pushEmptyEntry();
+    putText(size() - 1, text, length, flag);
 }
 
 void ColumnValues::pushWord(qint64 word) {
-    if (!pooled_) {
-        words_.push_back(word);
-        return;
-    }
-    const size_t before = entryCount();
-    codes_.push_back(poolWord(word));
-    if (entryCount() != before)
-        judgePool();
+    pushEmptyEntry();
+    putWord(size() - 1, word);
 }
 
 void ColumnValues::putText(int row, const char* text, qsizetype length, quint32 flag) {
@@ -200,12 +196,7 @@ void ColumnValues::storeDatesAsText() {
 
 void ColumnValues::appendNull() {
     nulls_.push_back(true);
-    if (pooled_)
-        codes_.push_back(0);
-    else if (holdsText())
-        texts_.push_back({});
-    else
-        words_.push_back(0);
+    pushEmptyEntry();
 }
 
 void ColumnValues::appendUtf8(const char* text, qsizetype length) {

@@ -71,6 +71,9 @@ private:
     size_t cellHash(const TextCell& cell) const;
     quint32 poolText(const char* text, qsizetype length, quint32 flag);
     quint32 poolWord(qint64 word);
+    // A row's entry before its value is put: code 0 while pooled, an empty cell or word otherwise.
+    void pushEmptyEntry();
+    // Appends a value to a row already counted in nulls_.
     void pushText(const char* text, qsizetype length, quint32 flag);
     void pushWord(qint64 word);
     void putText(int row, const char* text, qsizetype length, quint32 flag);
