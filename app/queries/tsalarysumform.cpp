@@ -112,7 +112,8 @@ void TSalarySumForm::BBtnSimpleSrcClick() {
     const QDate end = start.addMonths(1);
     const QStringList names = cbEmployee->isChecked() ? QStringList{cmbEmployee->currentText()} : employees_;
     try {
-        BusyScope busy(DBGridEh1);
+        // The grid keeps drawing: each row shows as soon as its sum is in.
+        BusyScope busy;
         for (const QString& name : names) {
             const QVariant figure = DataModule().OpenFigure(
                 QStringLiteral("Select Sum(ShipSalary) from Orders where DeliverName = ") + QuotedStr(name) +
@@ -122,6 +123,7 @@ void TSalarySumForm::BBtnSimpleSrcClick() {
             GridDataSet.appendRow({qlonglong(year), qlonglong(month), name.trimmed(),
                                    QVariant::fromValue(Money()), QVariant::fromValue(commission),
                                    QVariant::fromValue(commission)});
+            PaintRowsSoFar();
             grandTotal += commission;
         }
     } catch (const DatabaseError& e) {

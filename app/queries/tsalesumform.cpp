@@ -100,12 +100,14 @@ void TSaleSumForm::appendSales(const QString& product, const QString& orderType)
     GridDataSet.appendRow({product,
                            DataSet::convert(quantity.isValid() ? quantity : QVariant(0), FieldKind::Integer),
                            DataSet::convert(amount.isValid() ? amount : QVariant(0), FieldKind::Money)});
+    PaintRowsSoFar();
 }
 
 void TSaleSumForm::BBtnSimpleSrcClick() {
     GridDataSet.clearRows();
     try {
-        BusyScope busy(DBGridEh1);
+        // The grid keeps drawing: each row shows as soon as its sum is in.
+        BusyScope busy;
         if (cbWater->isChecked())
             appendSales(cmbWaterName->currentText().trimmed(), WaterType);
         else if (cbTicket->isChecked())

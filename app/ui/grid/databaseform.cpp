@@ -128,6 +128,10 @@ void TDataBaseForm::GridLayoutChanged() {
     model_->refreshLayout();
 }
 
+void TDataBaseForm::PaintRowsSoFar() {
+    DBGridEh1->repaint();
+}
+
 QString TDataBaseForm::ColumnTitle(int column) const {
     return model_->columnTitle(column);
 }

@@ -85,6 +85,9 @@ protected:
     // this returns for a short list). A failure before the first rows is shown and gives false.
     bool OpenGridQuery(const QString& sql, std::function<void(DataSet&)> prepare = {},
                        ListSettled settled = {});
+    // Paints the grid's rows at once, for a window that computes its rows one statement each: the first
+    // show while the rest are still asked for.
+    void PaintRowsSoFar();
     // Called after every read of GridList() ends, whole or failed, once the read's own ListSettled has run.
     virtual void GridListSettled() {}
     // Exports the grid's rows to a workbook; an empty grid exports nothing.
