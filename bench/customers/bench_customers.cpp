@@ -9,6 +9,7 @@
 #include <QTextStream>
 
 #include "benchdatabase.h"
+#include "benchwindow.h"
 #include "customers/tcustform.h"
 #include "data/dmwater.h"
 #include "data/listreader.h"
@@ -65,7 +66,7 @@ int main(int argc, char* argv[]) {
     Tabs().CustForm = tab;
     tab->resize(1200, 800);
     tab->InitCustomerTab();
-    tab->show();
+    bench::ShowExposed(*tab);
     // What the tab holds for its rows: resident memory with an empty list against the whole list.
     const QString everyCustomer = QStringLiteral("Select * from CustInfo order by CustID");
     tab->GridDataSet.clearRows();

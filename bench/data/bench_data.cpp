@@ -9,6 +9,7 @@
 #include "benchdatabase.h"
 #include "data/dmwater.h"
 #include "data/sqltext.h"
+#include "driverread.h"
 
 namespace {
 
@@ -75,6 +76,11 @@ int main(int argc, char* argv[]) {
     });
     int cRows = 0;
     const double cRead = bench::BestOf(Rounds, [&] { cRows = bench::ReadRows(db, select); });
+    const QString dsn = QStringLiteral("WaterDB");
+    const double driverNumbers = bench::BestOf(
+        Rounds, [&] { bench::ReadThroughDriver(dsn, select, bench::NumberBinding::AsNumbers); });
+    const double driverText =
+        bench::BestOf(Rounds, [&] { bench::ReadThroughDriver(dsn, select, bench::NumberBinding::AsText); });
     sqlite3_close(db);
 
     out << QStringLiteral(
@@ -84,6 +90,14 @@ int main(int argc, char* argv[]) {
                .arg(cRead, 0, 'f', 1)
                .arg(cRows)
                .arg(odbcRead / cRead, 0, 'f', 2);
+    // What no reader above the driver can save: the driver's own fetch, keeping nothing.
+    out << QStringLiteral(
+               "  the ODBC driver alone, nothing kept: numbers bound as numbers %1 ms (ratio %2), every "
+               "column bound as text %3 ms (ratio %4)\n")
+               .arg(driverNumbers, 0, 'f', 1)
+               .arg(driverNumbers / cRead, 0, 'f', 2)
+               .arg(driverText, 0, 'f', 1)
+               .arg(driverText / cRead, 0, 'f', 2);
     out << QStringLiteral("insert %1 rows in one transaction: ExecSql %2 ms, SQLite C API %3 ms, ratio %4\n")
                .arg(InsertRows)
                .arg(odbcInsert, 0, 'f', 1)

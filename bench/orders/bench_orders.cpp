@@ -11,8 +11,10 @@
 #include <QTextStream>
 
 #include "benchdatabase.h"
+#include "benchwindow.h"
 #include "data/dmwater.h"
 #include "data/listreader.h"
+#include "driverread.h"
 #include "mainform/tabwindows.h"
 #include "messages.h"
 #include "sales/orderlist.h"
@@ -132,7 +134,7 @@ int main(int argc, char* argv[]) {
     Tabs().OrderForm = tab;
     tab->resize(1200, 800);
     tab->InitOrderTab();
-    tab->show();
+    bench::ShowExposed(*tab);
 
     // Listing one customer's orders, as the customer tab asks for them on every row it selects.
     const QString custId = QString::fromUtf8(customerId(4242));
@@ -191,6 +193,9 @@ int main(int argc, char* argv[]) {
         dm.OpenQuery(rows, OrderSearchSql(OrderSearch{SearchFrom, {}, {}, {}, {}, {}, {}, {}, {}}));
     });
     const double searchC = bench::BestOf(Rounds, [&] { searchRows = bench::ReadRows(db, searchEngineSql); });
+    const double searchDriver = bench::BestOf(Rounds, [&] {
+        bench::ReadThroughDriver(QStringLiteral("WaterDB"), searchEngineSql, bench::NumberBinding::AsNumbers);
+    });
     // Every order in the tab: what the list holds for its rows.
     tab->GridDataSet.clearRows();
     const qint64 withNone = bench::ResidentBytes();
@@ -239,6 +244,9 @@ int main(int argc, char* argv[]) {
                .arg(searchQuery, 0, 'f', 1)
                .arg(searchQuery / searchC, 0, 'f', 2)
                .arg(searchPlan);
+    out << QStringLiteral("  the ODBC driver alone, fetching the rows and keeping nothing: %1 ms, ratio %2\n")
+               .arg(searchDriver, 0, 'f', 1)
+               .arg(searchDriver / searchC, 0, 'f', 2);
     out << QStringLiteral(
                "every order (BBtnSrcOrder from 2000, %1 rows): first screen painted %2 ms, every row in %3 "
                "ms; "
