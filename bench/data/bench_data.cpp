@@ -76,11 +76,11 @@ int main(int argc, char* argv[]) {
     });
     int cRows = 0;
     const double cRead = bench::BestOf(Rounds, [&] { cRows = bench::ReadRows(db, select); });
-    const QString dsn = QStringLiteral("WaterDB");
-    const double driverNumbers = bench::BestOf(
-        Rounds, [&] { bench::ReadThroughDriver(dsn, select, bench::NumberBinding::AsNumbers); });
+    bench::DriverReader driver(QStringLiteral("WaterDB"));
+    const double driverNumbers =
+        bench::BestOf(Rounds, [&] { driver.read(select, bench::NumberBinding::AsNumbers); });
     const double driverText =
-        bench::BestOf(Rounds, [&] { bench::ReadThroughDriver(dsn, select, bench::NumberBinding::AsText); });
+        bench::BestOf(Rounds, [&] { driver.read(select, bench::NumberBinding::AsText); });
     sqlite3_close(db);
 
     out << QStringLiteral(

@@ -292,9 +292,10 @@ ListFigures measure(sqlite3* db, TDMWater& dm, TDataBaseForm& form, const std::f
             bench::ReadRows(db, sql);
     });
     // The statements through the ODBC driver alone, keeping nothing: what no reader above it can save.
+    bench::DriverReader driver(QStringLiteral("WaterDB"));
     figures.driver = bench::BestOf(Rounds, [&] {
         for (const QString& sql : statements)
-            bench::ReadThroughDriver(QStringLiteral("WaterDB"), sql, bench::NumberBinding::AsNumbers);
+            driver.read(sql);
     });
     // The values of the grid's rows: the statement that gave them.
     for (const QString& sql : statements)

@@ -164,6 +164,13 @@ int main(int argc, char* argv[]) {
                                                listRows = bench::ReadRows(db, listEngineSql);
                                        }) /
                          ListRepeats;
+    bench::DriverReader driver(QStringLiteral("WaterDB"));
+    const double listDriver = bench::BestOf(Rounds,
+                                            [&] {
+                                                for (int i = 0; i < ListRepeats; ++i)
+                                                    driver.read(listEngineSql);
+                                            }) /
+                              ListRepeats;
     const int listed = tab->GridDataSet.recordCount();
 
     // The search with every field blank but the date: every order from the first of the month on.
@@ -193,9 +200,7 @@ int main(int argc, char* argv[]) {
         dm.OpenQuery(rows, OrderSearchSql(OrderSearch{SearchFrom, {}, {}, {}, {}, {}, {}, {}, {}}));
     });
     const double searchC = bench::BestOf(Rounds, [&] { searchRows = bench::ReadRows(db, searchEngineSql); });
-    const double searchDriver = bench::BestOf(Rounds, [&] {
-        bench::ReadThroughDriver(QStringLiteral("WaterDB"), searchEngineSql, bench::NumberBinding::AsNumbers);
-    });
+    const double searchDriver = bench::BestOf(Rounds, [&] { driver.read(searchEngineSql); });
     // Every order in the tab: what the list holds for its rows.
     tab->GridDataSet.clearRows();
     const qint64 withNone = bench::ResidentBytes();
@@ -230,6 +235,9 @@ int main(int argc, char* argv[]) {
                "up): "
                "%1 ms\n")
                .arg(list, 0, 'f', 2);
+    out << QStringLiteral("  the ODBC driver alone, fetching the rows and keeping nothing: %1 ms, ratio %2\n")
+               .arg(listDriver, 0, 'f', 2)
+               .arg(listDriver / listC, 0, 'f', 2);
     out << QStringLiteral(
                "search from %1 (BBtnSrcOrder, %2 rows): first screen painted %3 ms (limit 100); every row "
                "in %4 ms, SQLite C API %5 ms (%6 rows), ratio %7 (limit 1.3)\n")

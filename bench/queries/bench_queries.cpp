@@ -13,6 +13,7 @@
 #include "benchdatabase.h"
 #include "data/dialect.h"
 #include "data/dmwater.h"
+#include "data/listreader.h"
 #include "queries/tbillsumform.h"
 #include "queries/tsalesumform.h"
 
@@ -99,7 +100,10 @@ int main(int argc, char* argv[]) {
     bills.EdtValue->setText(QStringLiteral("C0007"));
     bills.DTStartDate->setDate(QDate(2026, 3, 1));
     bills.DTEndDate->setDate(QDate(2026, 8, 31));
-    const double billOurs = bench::BestOf(Rounds, [&] { bills.BBtnSimpleSrc->click(); });
+    const double billOurs = bench::BestOf(Rounds, [&] {
+        bills.BBtnSimpleSrc->click();
+        bills.GridList()->finish();
+    });
     const double billStatement = bench::BestOf(Rounds, [&] {
         DataSet rows;
         dm.OpenQuery(rows, bills.SimpleStatement());

@@ -2,14 +2,12 @@
 
 #include <vector>
 
-#include "data/odbc/odbchandles.h"
-
 namespace bench {
 
 namespace {
 
 constexpr SQLULEN BlockRows = 256;
-constexpr SQLLEN TextWidth = 1024;
+constexpr SQLULEN MaxTextWidth = 1024;
 
 SQLSMALLINT boundType(SQLSMALLINT sqlType, NumberBinding binding) {
     if (binding == NumberBinding::AsText)
@@ -34,11 +32,16 @@ SQLSMALLINT boundType(SQLSMALLINT sqlType, NumberBinding binding) {
 
 }  // namespace
 
-int ReadThroughDriver(const QString& dsn, const QString& sql, NumberBinding binding) {
-    const odbc::Environment env;
-    odbc::Connection connection(env);
-    connection.connect(dsn, {}, {});
-    const odbc::Handle stmt(SQL_HANDLE_STMT, connection.handle().get());
+DriverReader::DriverReader(const QString& dsn) : connection_(env_) {
+    connection_.connect(dsn, {}, {});
+    statement_ = std::make_unique<odbc::Handle>(SQL_HANDLE_STMT, connection_.handle().get());
+}
+
+DriverReader::~DriverReader() = default;
+
+int DriverReader::read(const QString& sql, NumberBinding binding) {
+    const odbc::Handle& stmt = *statement_;
+    SQLFreeStmt(stmt.get(), SQL_UNBIND);
     QByteArray text = sql.toUtf8();
     odbc::check(SQLExecDirect(stmt.get(), reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS), stmt,
                 "SQLExecDirect");
@@ -48,9 +51,12 @@ int ReadThroughDriver(const QString& dsn, const QString& sql, NumberBinding bind
     SQLSetStmtAttr(stmt.get(), SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
     SQLSetStmtAttr(stmt.get(), SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(BlockRows), 0);
     SQLSetStmtAttr(stmt.get(), SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+    // Texts get buffers as wide as their column, as the program's reader gives them; the buffers stay for
+    // the next statement.
     const size_t count = size_t(columns);
-    std::vector<std::vector<char>> buffers(count);
-    std::vector<std::vector<SQLLEN>> lengths(count, std::vector<SQLLEN>(BlockRows));
+    std::vector<SQLSMALLINT> cTypes(count);
+    std::vector<SQLLEN> widths(count);
+    size_t bytes = 0;
     for (SQLUSMALLINT c = 0; c < SQLUSMALLINT(columns); ++c) {
         SQLSMALLINT type = 0, decimals = 0, nullable = 0, nameLength = 0;
         SQLULEN size = 0;
@@ -58,11 +64,21 @@ int ReadThroughDriver(const QString& dsn, const QString& sql, NumberBinding bind
         odbc::check(SQLDescribeCol(stmt.get(), c + 1, name, sizeof name, &nameLength, &type, &size, &decimals,
                                    &nullable),
                     stmt, "SQLDescribeCol");
-        const SQLSMALLINT cType = boundType(type, binding);
-        const SQLLEN width = cType == SQL_C_CHAR ? TextWidth : 8;
-        buffers[c].resize(size_t(width) * BlockRows);
-        odbc::check(SQLBindCol(stmt.get(), c + 1, cType, buffers[c].data(), width, lengths[c].data()), stmt,
-                    "SQLBindCol");
+        cTypes[c] = boundType(type, binding);
+        widths[c] =
+            cTypes[c] == SQL_C_CHAR ? SQLLEN(qBound<SQLULEN>(64, (size + 1) * 3 + 1, MaxTextWidth)) : 8;
+        bytes += size_t(widths[c]) * BlockRows;
+    }
+    if (buffer_.size() < bytes)
+        buffer_.resize(bytes);
+    if (lengths_.size() < count * BlockRows)
+        lengths_.resize(count * BlockRows);
+    size_t offset = 0;
+    for (SQLUSMALLINT c = 0; c < SQLUSMALLINT(columns); ++c) {
+        odbc::check(SQLBindCol(stmt.get(), c + 1, cTypes[c], buffer_.data() + offset, widths[c],
+                               lengths_.data() + size_t(c) * BlockRows),
+                    stmt, "SQLBindCol");
+        offset += size_t(widths[c]) * BlockRows;
     }
     int rows = 0;
     for (;;) {
