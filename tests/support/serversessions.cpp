@@ -46,6 +46,27 @@ void End(const QString& identity) {
     throw std::runtime_error("the server session did not end");
 }
 
+void EndAllBut(const QString& identity) {
+    const qlonglong kept = identity.section(QLatin1Char('|'), 0, 0).toLongLong();
+    const QString others = QStringLiteral(
+                               "FROM pg_stat_activity WHERE datname = '%1' AND pid <> %2 AND pid <> "
+                               "pg_backend_pid()")
+                               .arg(databaseName())
+                               .arg(kept);
+    run(QStringLiteral("SELECT pg_terminate_backend(pid) ") + others);
+    for (int i = 0; i < 500; ++i) {
+        QString error;
+        if (databasesetup::RunOnServer(
+                TestDatabase::adminConnection(),
+                {QStringLiteral("DO $d$ BEGIN IF EXISTS (SELECT 1 ") + others +
+                 QStringLiteral(") THEN RAISE EXCEPTION 'still there'; END IF; END $d$")},
+                &error, false))
+            return;
+        QThread::msleep(10);
+    }
+    throw std::runtime_error("the server sessions did not end");
+}
+
 void AllowConnections(bool allow) {
     run(QStringLiteral("ALTER DATABASE %1 ALLOW_CONNECTIONS %2")
             .arg(databaseName(), allow ? QStringLiteral("true") : QStringLiteral("false")));

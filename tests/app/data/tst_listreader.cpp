@@ -6,6 +6,7 @@
 #include "data/databaseerror.h"
 #include "data/listreader.h"
 #include "data/transaction.h"
+#include "serversessions.h"
 #include "testdatabase.h"
 
 namespace {
@@ -121,6 +122,40 @@ private slots:
         reader.read(AllLogRows);
         QVERIFY(reader.finish());
         QVERIFY(!reader.isPartial());
+        QCOMPARE(rows.recordCount(), total);
+    }
+
+    // The server ends the list's session while its later rows are still coming: the list says the link was
+    // lost, is never complete, and the next list is read whole on a new session.
+    void lostConnectionHalfWayIsToldAndNeverComplete() {
+        if (!TestDatabase::onServer())
+            QSKIP("an embedded database has no link to lose");
+        TestDatabase db;
+        const int total = 4 * ListReader::FirstBlockRows;
+        addLogRows(db.dm(), 0, total);
+        QVERIFY(!db.dm().sessionIdentity().isEmpty());
+        const QString slowFrom =
+            Start.addSecs(2 * ListReader::FirstBlockRows).toString("yyyy-MM-dd HH:mm:ss");
+        DataSet rows;
+        ListReader reader(&rows);
+        QSignalSpy completed(&reader, &ListReader::completed);
+        QSignalSpy failed(&reader, &ListReader::failed);
+        // The rows after the first blocks take the server a while each, so that the list is still being
+        // read when its session ends.
+        reader.read(QStringLiteral("Select InfoText, case when InfoDate >= '%1' then (select 1 from "
+                                   "pg_sleep(0.02)) end as Slow from LogInfo")
+                        .arg(slowFrom));
+        QVERIFY(rows.recordCount() >= ListReader::FirstBlockRows);
+        serversessions::EndAllBut(db.dm().sessionIdentity());
+        QVERIFY(!reader.finish());
+        QCOMPARE(failed.count(), 1);
+        const QString reason = failed.at(0).at(0).toString();
+        QVERIFY2(reason.contains(QLatin1String("terminating connection")), qPrintable(reason));
+        QCOMPARE(completed.count(), 0);
+        QVERIFY(reader.isPartial());
+        QVERIFY(rows.recordCount() < total);
+        reader.read(AllLogRows);
+        QVERIFY(reader.finish());
         QCOMPARE(rows.recordCount(), total);
     }
 
