@@ -16,7 +16,8 @@ mkdir -p "$artifacts"
     -artifact_prefix="$artifacts/" "$work/corpus" >"$work/log" 2>&1
 status=$?
 
-executions=$(grep -oE 'stat::number_of_executed_units: *[0-9]+' "$work/log" | grep -oE '[0-9]+$' | tail -1)
+# The log quotes inputs byte for byte: read it as text whatever it holds.
+executions=$(grep -aoE 'stat::number_of_executed_units: *[0-9]+' "$work/log" | grep -oE '[0-9]+$' | tail -1)
 crashes=0
 if [ "$status" -ne 0 ]; then
     crashes=1
