@@ -1,0 +1,345 @@
+#include "callerid/sip/sipstack.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "callerid/sip/invitecaller.h"
+#include "callerid/sip/relib.h"
+
+namespace {
+
+constexpr uint32_t RegistrationSeconds = 600;
+constexpr uint64_t SameCallMs =
+    64 * 1000;  // a transaction's lifetime: a call seen again within it is the same
+constexpr uint64_t ClosingMs = 2000;
+constexpr uint64_t ResolveRetryMs = 30 * 1000;
+const char* const CaFile = "/etc/ssl/certs/ca-certificates.crt";
+
+QString text(const pl& value) {
+    return QString::fromUtf8(value.p, int(value.l));
+}
+
+// The registrar's address and the local address that reaches it, found the way the system routes.
+bool resolve(const QString& host, int port, sa* remote, sa* local, QString* why) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    const QByteArray name = host.toUtf8();
+    const QByteArray service = QByteArray::number(port);
+    if (const int rc = getaddrinfo(name.constData(), service.constData(), &hints, &found); rc != 0) {
+        *why = QStringLiteral("无法解析服务器地址%1：%2").arg(host, QString::fromLocal8Bit(gai_strerror(rc)));
+        return false;
+    }
+    bool ok = false;
+    for (addrinfo* a = found; a && !ok; a = a->ai_next) {
+        const int fd = socket(a->ai_family, SOCK_DGRAM, 0);
+        if (fd < 0)
+            continue;
+        sockaddr_storage mine{};
+        socklen_t length = sizeof mine;
+        if (connect(fd, a->ai_addr, a->ai_addrlen) == 0 &&
+            getsockname(fd, reinterpret_cast<sockaddr*>(&mine), &length) == 0) {
+            sa_set_sa(remote, a->ai_addr);
+            sa_set_sa(local, reinterpret_cast<sockaddr*>(&mine));
+            sa_set_port(local, 0);
+            ok = true;
+        }
+        close(fd);
+    }
+    freeaddrinfo(found);
+    if (!ok)
+        *why = QStringLiteral("无法连接服务器%1").arg(host);
+    return ok;
+}
+
+sip_transp transportOf(SipTransport transport) {
+    switch (transport) {
+        case SipTransport::Tcp:
+            return SIP_TRANSP_TCP;
+        case SipTransport::Tls:
+            return SIP_TRANSP_TLS;
+        default:
+            return SIP_TRANSP_UDP;
+    }
+}
+
+const char* transportParam(SipTransport transport) {
+    switch (transport) {
+        case SipTransport::Tcp:
+            return ";transport=tcp";
+        case SipTransport::Tls:
+            return ";transport=tls";
+        default:
+            return "";
+    }
+}
+
+}  // namespace
+
+struct SipStack::Loop {
+    struct Branch {
+        Loop* loop = nullptr;
+        sipsess* session = nullptr;
+        QString callId;
+    };
+    struct Bucket {
+        double tokens = 0;
+        uint64_t at = 0;
+    };
+
+    SipSettings settings;
+    NumberHabits habits;
+    SipStackEvents events;
+    std::thread thread;
+    mqueue* control = nullptr;
+
+    sip* stack = nullptr;
+    tls* secure = nullptr;
+    sipsess_sock* listener = nullptr;
+    sipreg* registration = nullptr;
+    tmr retry{};
+    tmr closing{};
+    tmr sweep{};
+    bool stopping = false;
+    std::vector<Branch*> branches;
+    std::vector<Branch*> ended;
+    std::unordered_map<std::string, uint64_t> seenCalls;
+    std::unordered_map<std::string, Bucket> buckets;
+
+    void run(std::promise<void>& ready) {
+        // The library's process-wide state once; each line's loop is a thread of its own.
+        static std::once_flag initialised;
+        std::call_once(initialised, [] { libre_init(); });
+        re_thread_init();
+        tmr_init(&retry);
+        tmr_init(&closing);
+        tmr_init(&sweep);
+        mqueue_alloc(&control, &Loop::onControl, this);
+        ready.set_value();
+        start();
+        re_main(nullptr);
+        teardown();
+        control = static_cast<mqueue*>(mem_deref(control));
+        re_thread_close();
+    }
+
+    void start() {
+        sa remote{};
+        sa local{};
+        QString why;
+        if (!resolve(settings.registrar.trimmed(), settings.port, &remote, &local, &why)) {
+            events.registration(false, false, why);
+            tmr_start(&retry, ResolveRetryMs, &Loop::onRetry, this);
+            return;
+        }
+        if (!listen(local, &why) || !registerAt(remote, &why)) {
+            events.registration(false, false, why);
+            teardown();
+            tmr_start(&retry, ResolveRetryMs, &Loop::onRetry, this);
+        }
+    }
+
+    bool listen(const sa& local, QString* why) {
+        int err = sip_alloc(&stack, nullptr, 32, 32, 32, "Korvane", &Loop::onClosedStack, this);
+        if (!err && settings.transport == SipTransport::Tls) {
+            err = tls_alloc(&secure, TLS_METHOD_SSLV23, nullptr, nullptr);
+            if (!err)
+                err = tls_add_ca(secure, CaFile);
+        }
+        if (!err)
+            err = settings.transport == SipTransport::Tls
+                      ? sip_transp_add(stack, SIP_TRANSP_TLS, &local, secure)
+                      : sip_transp_add(stack, transportOf(settings.transport), &local);
+        if (!err)
+            err = sipsess_listen(&listener, stack, 32, &Loop::onInvite, this);
+        if (err)
+            *why = QStringLiteral("SIP线路无法启动：%1").arg(QString::fromLocal8Bit(strerror(err)));
+        return err == 0;
+    }
+
+    bool registerAt(const sa& remote, QString* why) {
+        const QByteArray user = settings.user().toUtf8();
+        const QByteArray domain = settings.domain().toUtf8();
+        char host[64] = {};
+        sa_ntop(&remote, host, sizeof host);
+        const bool v6 = sa_af(&remote) == AF_INET6;
+        const QByteArray route = QStringLiteral("sip:%1%2%3:%4;lr%5")
+                                     .arg(v6 ? QStringLiteral("[") : QString(), QString::fromLatin1(host),
+                                          v6 ? QStringLiteral("]") : QString())
+                                     .arg(sa_port(&remote))
+                                     .arg(QString::fromLatin1(transportParam(settings.transport)))
+                                     .toUtf8();
+        const QByteArray registrar = "sip:" + domain;
+        const QByteArray aor = "sip:" + user + "@" + domain;
+        const char* routes[] = {route.constData()};
+        const int err =
+            sipreg_register(&registration, stack, registrar.constData(), aor.constData(), nullptr,
+                            aor.constData(), RegistrationSeconds, user.constData(), routes, 1, 0,
+                            &Loop::onAuth, this, false, &Loop::onRegistered, this, nullptr, nullptr);
+        if (err)
+            *why = QStringLiteral("无法注册：%1").arg(QString::fromLocal8Bit(strerror(err)));
+        return err == 0;
+    }
+
+    void teardown() {
+        tmr_cancel(&retry);
+        tmr_cancel(&closing);
+        tmr_cancel(&sweep);
+        for (Branch* branch : branches) {
+            mem_deref(branch->session);
+            delete branch;
+        }
+        branches.clear();
+        freeEnded();
+        registration = static_cast<sipreg*>(mem_deref(registration));
+        listener = static_cast<sipsess_sock*>(mem_deref(listener));
+        if (stack)
+            sip_close(stack, true);
+        stack = static_cast<sip*>(mem_deref(stack));
+        secure = static_cast<tls*>(mem_deref(secure));
+    }
+
+    void freeEnded() {
+        for (Branch* branch : ended) {
+            mem_deref(branch->session);
+            delete branch;
+        }
+        ended.clear();
+    }
+
+    // A token bucket per address: a caller's PBX rings a few lines at once, a flood rings hundreds.
+    bool admit(const sa& source) {
+        char host[64] = {};
+        sa_ntop(&source, host, sizeof host);
+        const uint64_t now = tmr_jiffies();
+        if (buckets.size() > 1024)
+            buckets.clear();
+        Bucket& bucket = buckets[host];
+        const double capacity = 2.0 * CallsPerSecondFromOneAddress;
+        if (bucket.at == 0)
+            bucket.tokens = capacity;
+        else
+            bucket.tokens = std::min(
+                capacity, bucket.tokens + double(now - bucket.at) * CallsPerSecondFromOneAddress / 1000.0);
+        bucket.at = now;
+        if (bucket.tokens < 1)
+            return false;
+        bucket.tokens -= 1;
+        return true;
+    }
+
+    // True the first time a call is seen: a forked or repeated INVITE of the same call is one call.
+    bool firstSight(const QString& callId) {
+        const uint64_t now = tmr_jiffies();
+        for (auto it = seenCalls.begin(); it != seenCalls.end();)
+            it = now - it->second > SameCallMs ? seenCalls.erase(it) : std::next(it);
+        return seenCalls.emplace(callId.toStdString(), now).second;
+    }
+
+    static void onControl(int, void*, void* arg) {
+        auto* loop = static_cast<Loop*>(arg);
+        loop->stopping = true;
+        // Unregister and let open transactions end, within a bound.
+        loop->registration = static_cast<sipreg*>(mem_deref(loop->registration));
+        tmr_start(
+            &loop->closing, ClosingMs, [](void*) { re_cancel(); }, nullptr);
+        if (loop->stack)
+            sip_close(loop->stack, false);
+        else
+            re_cancel();
+    }
+
+    // Every transaction has ended after a stop.
+    static void onClosedStack(void* arg) {
+        if (static_cast<Loop*>(arg)->stopping)
+            re_cancel();
+    }
+
+    static void onRetry(void* arg) { static_cast<Loop*>(arg)->start(); }
+
+    static int onAuth(char** username, char** password, const char*, void* arg) {
+        const auto* loop = static_cast<const Loop*>(arg);
+        const QByteArray name = loop->settings.digestName().toUtf8();
+        const QByteArray secret = loop->settings.password.toUtf8();
+        const int err = str_dup(username, name.constData());
+        return err ? err : str_dup(password, secret.constData());
+    }
+
+    static void onRegistered(int err, const sip_msg* msg, void* arg) {
+        auto* loop = static_cast<Loop*>(arg);
+        if (err || !msg) {
+            loop->events.registration(
+                false, false,
+                QStringLiteral("注册服务器没有应答：%1").arg(QString::fromLocal8Bit(strerror(err))));
+            return;
+        }
+        if (msg->scode >= 200 && msg->scode < 300)
+            loop->events.registration(true, true, {});
+        else if (msg->scode >= 300)
+            loop->events.registration(false, true,
+                                      QStringLiteral("%1 %2").arg(msg->scode).arg(text(msg->reason)));
+    }
+
+    static void onInvite(const sip_msg* msg, void* arg) {
+        auto* loop = static_cast<Loop*>(arg);
+        if (loop->branches.size() >= size_t(MaxRingingBranches) || !loop->admit(msg->src))
+            return;
+        auto* branch = new Branch{loop, nullptr, text(msg->callid)};
+        const QByteArray user = loop->settings.user().toUtf8();
+        const int err =
+            sipsess_accept(&branch->session, loop->listener, msg, 180, "Ringing", user.constData(),
+                           "application/sdp", nullptr, nullptr, nullptr, false, &Loop::onOffer,
+                           &Loop::onAnswer, nullptr, nullptr, nullptr, &Loop::onClosed, branch, nullptr);
+        if (err) {
+            delete branch;
+            return;
+        }
+        loop->branches.push_back(branch);
+        if (!loop->firstSight(branch->callId))
+            return;
+        const CallerNumber caller = CallerOfInvite(*msg, loop->habits);
+        loop->events.call(caller.kind == CallerNumber::Kind::Number ? caller.digits : QString(),
+                          branch->callId);
+    }
+
+    // The line never answers, so it never makes or takes an offer.
+    static int onOffer(mbuf**, const sip_msg*, void*) { return EPROTO; }
+    static int onAnswer(const sip_msg*, void*) { return 0; }
+
+    static void onClosed(int, const sip_msg*, void* arg) {
+        auto* branch = static_cast<Branch*>(arg);
+        Loop* loop = branch->loop;
+        loop->events.ended(branch->callId);
+        // The session is freed after its own handler has returned.
+        loop->branches.erase(std::remove(loop->branches.begin(), loop->branches.end(), branch),
+                             loop->branches.end());
+        loop->ended.push_back(branch);
+        tmr_start(
+            &loop->sweep, 0, [](void* a) { static_cast<Loop*>(a)->freeEnded(); }, loop);
+    }
+};
+
+SipStack::SipStack(const SipSettings& settings, SipStackEvents events) : loop_(std::make_unique<Loop>()) {
+    loop_->settings = settings;
+    loop_->habits = settings.habits();
+    loop_->events = std::move(events);
+    std::promise<void> ready;
+    std::future<void> started = ready.get_future();
+    loop_->thread = std::thread([this, &ready] { loop_->run(ready); });
+    started.wait();
+}
+
+SipStack::~SipStack() {
+    mqueue_push(loop_->control, 0, nullptr);
+    loop_->thread.join();
+}

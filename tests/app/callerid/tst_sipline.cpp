@@ -1,0 +1,139 @@
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "callerid/sip/sipline.h"
+#include "sipservices.h"
+
+Q_DECLARE_METATYPE(SipLine::State)
+
+namespace {
+
+const QString ShopPassword = QStringLiteral("secret-8001");
+
+SipSettings shopLine(int port, const QString& password = ShopPassword) {
+    SipSettings s;
+    s.enabled = true;
+    s.registrar = QStringLiteral("127.0.0.1");
+    s.port = port;
+    s.account = QStringLiteral("shop");
+    s.password = password;
+    return s;
+}
+
+// A caller through the proxy to the shop's account: the INVITE, its ringing, then the caller hangs up. The
+// CANCEL and the ACK of the 487 carry the INVITE's branch, four and seven steps back.
+const QByteArray CallThenCancel = R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
+<scenario name="call then cancel">
+  <send retrans="500">
+    <![CDATA[
+INVITE sip:shop@[remote_ip]:[remote_port] SIP/2.0
+Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+From: "Caller" <sip:+8613912345678@[local_ip]:[local_port]>;tag=[call_number]
+To: <sip:shop@[remote_ip]:[remote_port]>
+Call-ID: [call_id]
+CSeq: 1 INVITE
+Contact: <sip:caller@[local_ip]:[local_port]>
+Max-Forwards: 70
+Content-Length: 0
+
+    ]]>
+  </send>
+  <recv response="100" optional="true"/>
+  <recv response="180"/>
+  <pause milliseconds="300"/>
+  <send>
+    <![CDATA[
+CANCEL sip:shop@[remote_ip]:[remote_port] SIP/2.0
+Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch-4]
+From: "Caller" <sip:+8613912345678@[local_ip]:[local_port]>;tag=[call_number]
+To: <sip:shop@[remote_ip]:[remote_port]>
+Call-ID: [call_id]
+CSeq: 1 CANCEL
+Max-Forwards: 70
+Content-Length: 0
+
+    ]]>
+  </send>
+  <recv response="200"/>
+  <recv response="487"/>
+  <send>
+    <![CDATA[
+ACK sip:shop@[remote_ip]:[remote_port] SIP/2.0
+Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch-7]
+From: "Caller" <sip:+8613912345678@[local_ip]:[local_port]>;tag=[call_number]
+To: <sip:shop@[remote_ip]:[remote_port]>[peer_tag_param]
+Call-ID: [call_id]
+CSeq: 1 ACK
+Max-Forwards: 70
+Content-Length: 0
+
+    ]]>
+  </send>
+</scenario>
+)";
+
+bool waitForState(SipLine& line, SipLine::State state, int ms = 10000) {
+    return QTest::qWaitFor([&] { return line.state() == state; }, ms);
+}
+
+}  // namespace
+
+class TestSipLine : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { qRegisterMetaType<SipLine::State>(); }
+
+    void registersWithItsDigestAndTellsWhenRefused() {
+        sipservices::Registrar registrar({{QStringLiteral("shop"), ShopPassword}});
+        QVERIFY2(registrar.start(), qPrintable(registrar.log()));
+        SipLine line;
+        QSignalSpy changes(&line, &SipLine::stateChanged);
+        line.start(shopLine(registrar.port()));
+        QVERIFY2(waitForState(line, SipLine::State::Registered), qPrintable(line.reason()));
+
+        SipLine wrong;
+        QSignalSpy wrongChanges(&wrong, &SipLine::stateChanged);
+        wrong.start(shopLine(registrar.port(), QStringLiteral("not-the-password")));
+        QVERIFY(waitForState(wrong, SipLine::State::Refused));
+        QVERIFY2(wrong.reason().startsWith(QLatin1String("401")) ||
+                     wrong.reason().startsWith(QLatin1String("403")),
+                 qPrintable(wrong.reason()));
+        // Told once, not at every retry.
+        QTest::qWait(1500);
+        int refusals = 0;
+        for (const QList<QVariant>& change : wrongChanges)
+            refusals += change.at(0).value<SipLine::State>() == SipLine::State::Refused ? 1 : 0;
+        QCOMPARE(refusals, 1);
+        line.stop();
+        QCOMPARE(line.state(), SipLine::State::Off);
+    }
+
+    void aRegistrarThatIsNotThereIsTold() {
+        SipSettings settings = shopLine(sipservices::FreePort());
+        settings.transport = SipTransport::Tcp;
+        SipLine line;
+        line.start(settings);
+        QVERIFY(waitForState(line, SipLine::State::NoAnswer));
+        QVERIFY(!line.reason().isEmpty());
+    }
+
+    void aCallRingsOnceAndEndsWhenTheCallerHangsUp() {
+        sipservices::Registrar registrar({{QStringLiteral("shop"), ShopPassword}});
+        QVERIFY2(registrar.start(), qPrintable(registrar.log()));
+        SipLine line;
+        QSignalSpy calls(&line, &SipLine::incomingCall);
+        QSignalSpy ended(&line, &SipLine::callEnded);
+        line.start(shopLine(registrar.port()));
+        QVERIFY2(waitForState(line, SipLine::State::Registered), qPrintable(line.reason()));
+        QString output;
+        const int exit = sipservices::RunSipp(CallThenCancel, registrar.port(), {}, &output);
+        QVERIFY2(exit == 0, qPrintable(output + registrar.log()));
+        QVERIFY(QTest::qWaitFor([&] { return ended.count() == 1; }, 5000));
+        QCOMPARE(calls.count(), 1);
+        QCOMPARE(calls.at(0).at(0).toString(), QStringLiteral("13912345678"));
+        QCOMPARE(ended.at(0).at(0).toString(), calls.at(0).at(1).toString());
+    }
+};
+
+QTEST_MAIN(TestSipLine)
+#include "tst_sipline.moc"
