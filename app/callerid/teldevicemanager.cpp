@@ -3,6 +3,8 @@
 #include <QPlainTextEdit>
 
 #include "appstate.h"
+#include "callerid/sip/sipline.h"
+#include "callerid/sip/sipstatus.h"
 #include "callerid/telephonelibraries.h"
 #include "callerid/telportlist.h"
 #include "callerid/telsettings.h"
@@ -34,8 +36,18 @@ int32_t SerialPortConfigValue(int32_t comPort) {
 }
 
 TTelDeviceManager::TTelDeviceManager(QObject* mainWindow, QPlainTextEdit* memo, QObject* parent)
-    : QObject(parent), mainWindow_(mainWindow), memo_(memo) {
+    : QObject(parent), mainWindow_(mainWindow), memo_(memo), sipLine_(new SipLine(this)) {
     manager = this;
+    connect(sipLine_, &SipLine::incomingCall, this, [this](const QString& number) {
+        if (App().diagnosticsOn() && memo_)
+            memo_->appendPlainText(QStringLiteral("来电号码: ") + number);
+        postMessageText(mainWindow_, WM_NEWCALL, SipLinePort, number);
+    });
+    connect(sipLine_, &SipLine::stateChanged, this, [this](SipLine::State state, const QString& reason) {
+        const QString text = SipLineStatusText(state, reason);
+        if (!text.isEmpty())
+            emit sipLineStatus(text);
+    });
 }
 
 TTelDeviceManager::~TTelDeviceManager() {
@@ -44,6 +56,7 @@ TTelDeviceManager::~TTelDeviceManager() {
 }
 
 void TTelDeviceManager::OpenTelPorts() {
+    startSipLine();
     // Without the libraries there is nothing to open; the program itself never starts without them.
     if (!TelLibs().bound() || !KorvaneIniFile().exists())
         return;
@@ -89,6 +102,10 @@ void TTelDeviceManager::openUsbToComPorts() {
         TelLibs().SetConfig_USB(UsbToComPortByte, SerialSettingsRequest, SerialPortConfigValue(comPort));
         registerPort(entry.key);
     }
+}
+
+void TTelDeviceManager::startSipLine() {
+    sipLine_->start(SipSettings::Load());
 }
 
 void TTelDeviceManager::registerPort(const QString& item) {

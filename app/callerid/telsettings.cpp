@@ -1,5 +1,6 @@
 #include "callerid/telsettings.h"
 
+#include "callerid/sip/sipsettings.h"
 #include "config/korvanesettings.h"
 
 namespace {
@@ -11,5 +12,7 @@ QString TelCodeKey(int port) {
 }
 
 QString ReadTelCode(int port) {
+    if (port == SipLinePort)
+        return SipSettings::Load().user();
     return KorvaneIniFile().readString(TelIni::TelCode, TelCodeKey(port));
 }

@@ -153,6 +153,8 @@ void TMainForm::createSheets() {
     buttons->addStretch();
     tsTest->layout()->addWidget(Memo1);
     TelDevices = new TTelDeviceManager(this, Memo1, this);
+    connect(TelDevices, &TTelDeviceManager::sipLineStatus, this,
+            [this](const QString& text) { StatusBar1->setPanelText(TStatusPanels::TextPanel, text); });
     static_cast<QVBoxLayout*>(tsTest->layout())->addLayout(buttons);
 }
 

@@ -68,6 +68,59 @@ request_route {
 }
 )";
 
+// A caller through the proxy to the shop's account: the INVITE, its ringing, then the caller hangs up. The
+// CANCEL and the ACK of the 487 carry the INVITE's branch, four and seven steps back. The CANCEL's 200 and
+// the INVITE's 487 may come in either order.
+const char* const CallThenCancelScenario = R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
+<scenario name="call then cancel">
+  <send retrans="500">
+    <![CDATA[
+INVITE sip:shop@[remote_ip]:[remote_port] SIP/2.0
+Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+From: "Caller" <sip:%CALLER%@[local_ip]:[local_port]>;tag=[call_number]
+To: <sip:shop@[remote_ip]:[remote_port]>
+Call-ID: [call_id]
+CSeq: 1 INVITE
+Contact: <sip:caller@[local_ip]:[local_port]>
+Max-Forwards: 70
+Content-Length: 0
+
+    ]]>
+  </send>
+  <recv response="100" optional="true"/>
+  <recv response="180"/>
+  <pause milliseconds="300"/>
+  <send>
+    <![CDATA[
+CANCEL sip:shop@[remote_ip]:[remote_port] SIP/2.0
+Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch-4]
+From: "Caller" <sip:%CALLER%@[local_ip]:[local_port]>;tag=[call_number]
+To: <sip:shop@[remote_ip]:[remote_port]>
+Call-ID: [call_id]
+CSeq: 1 CANCEL
+Max-Forwards: 70
+Content-Length: 0
+
+    ]]>
+  </send>
+  <recv response="200" optional="true"/>
+  <recv response="487"/>
+  <send>
+    <![CDATA[
+ACK sip:shop@[remote_ip]:[remote_port] SIP/2.0
+Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch-7]
+From: "Caller" <sip:%CALLER%@[local_ip]:[local_port]>;tag=[call_number]
+To: <sip:shop@[remote_ip]:[remote_port]>[peer_tag_param]
+Call-ID: [call_id]
+CSeq: 1 ACK
+Max-Forwards: 70
+Content-Length: 0
+
+    ]]>
+  </send>
+</scenario>
+)";
+
 bool write(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
@@ -154,6 +207,10 @@ void Registrar::stop() {
 QString Registrar::log() const {
     QFile file(dir_.filePath(QStringLiteral("kamailio.log")));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll().right(4000)) : QString();
+}
+
+QByteArray CallThenCancel(const QString& callerUser) {
+    return QByteArray(CallThenCancelScenario).replace("%CALLER%", callerUser.toUtf8());
 }
 
 int RunSipp(const QByteArray& scenario, int registrarPort, const QStringList& arguments, QString* output) {

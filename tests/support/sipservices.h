@@ -32,6 +32,10 @@ private:
     int port_;
 };
 
+// A sipp scenario: a caller whose From has that user part rings the shop's account, hears it ring (a 180
+// and never a 200), and hangs up (CANCEL, then the 487).
+QByteArray CallThenCancel(const QString& callerUser);
+
 // Runs a sipp scenario (its XML) against the registrar as a caller from its own port on the loopback
 // address; extra arguments are added. Returns sipp's exit code (0: every step as the scenario expects),
 // with its output in output.

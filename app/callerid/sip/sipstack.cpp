@@ -124,7 +124,12 @@ struct SipStack::Loop {
         tmr_init(&retry);
         tmr_init(&closing);
         tmr_init(&sweep);
-        mqueue_alloc(&control, &Loop::onControl, this);
+        if (mqueue_alloc(&control, &Loop::onControl, this) != 0) {
+            events.registration(false, false, QStringLiteral("SIP线路无法启动"));
+            re_thread_close();
+            ready.set_value();
+            return;
+        }
         ready.set_value();
         start();
         re_main(nullptr);
@@ -340,6 +345,7 @@ SipStack::SipStack(const SipSettings& settings, SipStackEvents events) : loop_(s
 }
 
 SipStack::~SipStack() {
-    mqueue_push(loop_->control, 0, nullptr);
+    if (loop_->control)
+        mqueue_push(loop_->control, 0, nullptr);
     loop_->thread.join();
 }

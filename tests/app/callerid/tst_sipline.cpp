@@ -20,58 +20,6 @@ SipSettings shopLine(int port, const QString& password = ShopPassword) {
     return s;
 }
 
-// A caller through the proxy to the shop's account: the INVITE, its ringing, then the caller hangs up. The
-// CANCEL and the ACK of the 487 carry the INVITE's branch, four and seven steps back.
-const QByteArray CallThenCancel = R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
-<scenario name="call then cancel">
-  <send retrans="500">
-    <![CDATA[
-INVITE sip:shop@[remote_ip]:[remote_port] SIP/2.0
-Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
-From: "Caller" <sip:+8613912345678@[local_ip]:[local_port]>;tag=[call_number]
-To: <sip:shop@[remote_ip]:[remote_port]>
-Call-ID: [call_id]
-CSeq: 1 INVITE
-Contact: <sip:caller@[local_ip]:[local_port]>
-Max-Forwards: 70
-Content-Length: 0
-
-    ]]>
-  </send>
-  <recv response="100" optional="true"/>
-  <recv response="180"/>
-  <pause milliseconds="300"/>
-  <send>
-    <![CDATA[
-CANCEL sip:shop@[remote_ip]:[remote_port] SIP/2.0
-Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch-4]
-From: "Caller" <sip:+8613912345678@[local_ip]:[local_port]>;tag=[call_number]
-To: <sip:shop@[remote_ip]:[remote_port]>
-Call-ID: [call_id]
-CSeq: 1 CANCEL
-Max-Forwards: 70
-Content-Length: 0
-
-    ]]>
-  </send>
-  <recv response="200"/>
-  <recv response="487"/>
-  <send>
-    <![CDATA[
-ACK sip:shop@[remote_ip]:[remote_port] SIP/2.0
-Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch-7]
-From: "Caller" <sip:+8613912345678@[local_ip]:[local_port]>;tag=[call_number]
-To: <sip:shop@[remote_ip]:[remote_port]>[peer_tag_param]
-Call-ID: [call_id]
-CSeq: 1 ACK
-Max-Forwards: 70
-Content-Length: 0
-
-    ]]>
-  </send>
-</scenario>
-)";
-
 bool waitForState(SipLine& line, SipLine::State state, int ms = 10000) {
     return QTest::qWaitFor([&] { return line.state() == state; }, ms);
 }
@@ -126,7 +74,8 @@ private slots:
         line.start(shopLine(registrar.port()));
         QVERIFY2(waitForState(line, SipLine::State::Registered), qPrintable(line.reason()));
         QString output;
-        const int exit = sipservices::RunSipp(CallThenCancel, registrar.port(), {}, &output);
+        const int exit = sipservices::RunSipp(sipservices::CallThenCancel(QStringLiteral("+8613912345678")),
+                                              registrar.port(), {}, &output);
         QVERIFY2(exit == 0, qPrintable(output + registrar.log()));
         QVERIFY(QTest::qWaitFor([&] { return ended.count() == 1; }, 5000));
         QCOMPARE(calls.count(), 1);

@@ -17,6 +17,7 @@
 #include "config/korvanesettings.h"
 #include "data/sqltext.h"
 #include "korvaneini.h"
+#include "logon.h"
 #include "mainform/pagecontrol.h"
 #include "mainform/tabwindows.h"
 #include "mainform/tmainform.h"
@@ -56,25 +57,6 @@ private:
     Simulators& sims_;
     QStringList ids_;
 };
-
-// Shows the main window and logs on as admin; the telephone ports open as the logon's last step.
-bool logOn(TMainForm& main) {
-    // Not about the offer to change the default password: it counts as made.
-    KorvaneIniFile().writeString("LogonInfo", "DefaultPwdAsked", "admin;");
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&answer] {
-        auto* dialog = qobject_cast<TLogonForm*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        answer.stop();
-        dialog->cmbUser->setEditText("admin");
-        dialog->EdtPwd->setText("admin");
-        dialog->BBtnOK->click();
-    });
-    answer.start(10);
-    main.show();
-    return QTest::qWaitFor([&main] { return main.PageControl1->isVisible(); }, BoxWaitMs);
-}
 
 QStringList gridColumn(const TCallForm* form, const QString& field) {
     QStringList values;
