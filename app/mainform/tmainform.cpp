@@ -24,6 +24,7 @@
 #include "appstate.h"
 #include "callerid/tcallform.h"
 #include "callerid/teldevicemanager.h"
+#include "callerid/telsettings.h"
 #include "callerid/tsetdeviceform.h"
 #include "callerid/tusbtocomform.h"
 #include "clock.h"
@@ -276,8 +277,9 @@ void TMainForm::startDailyBackup() {
 void TMainForm::WMNewCall(int port, const QString& number) {
     RestoreFromTray();
     PageControl1->setCurrentWidget(tsCall);
-    // A message without a number names no call.
-    if (!number.trimmed().isEmpty())
+    // A box's message without a number names no call; the SIP line's is a caller who withheld his number,
+    // shown and stored as a call without one.
+    if (!number.trimmed().isEmpty() || port == SipLinePort)
         Tabs().CallForm->RegisterCall(port, number);
 }
 

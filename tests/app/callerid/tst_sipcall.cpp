@@ -74,6 +74,17 @@ private slots:
         // The customer found opened his record; the call came once.
         QVERIFY(closer.closed.contains(QStringLiteral("TCustDetailForm")));
         QCOMPARE(db.count(QStringLiteral("CallInfo")), 1);
+
+        // A caller who withholds his number is a call without one: shown, stored, no customer.
+        QVERIFY2(sipservices::RunSipp(sipservices::CallThenCancel(QStringLiteral("anonymous")),
+                                      registrar.port(), {}, &output) == 0,
+                 qPrintable(output));
+        QVERIFY(QTest::qWaitFor([&] { return calls->GridDataSet.recordCount() == 2; }, 5000));
+        QCOMPARE(calls->EdtCallCode->text(), QString());
+        QCOMPARE(calls->EdtCustID->text(), QString());
+        QCOMPARE(db.count(QStringLiteral("CallInfo")), 2);
+        QCOMPARE(db.scalar(QStringLiteral("Select count(*) from CallInfo where CallTel = ''")),
+                 QStringLiteral("1"));
     }
 };
 
