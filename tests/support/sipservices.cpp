@@ -1,6 +1,7 @@
 #include "sipservices.h"
 
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -170,6 +171,8 @@ Registrar::Registrar(const QList<User>& users) : port_(FreePort()) {
     write(dir_.filePath(QStringLiteral("kamailio.cfg")), config);
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.setStandardOutputFile(dir_.filePath(QStringLiteral("kamailio.log")));
+    // kamailio forks its workers: a group of their own, so that stopping ends every one of them.
+    process_.setChildProcessModifier([] { setpgid(0, 0); });
 }
 
 Registrar::~Registrar() {
@@ -197,11 +200,14 @@ bool Registrar::start() {
 void Registrar::stop() {
     if (process_.state() == QProcess::NotRunning)
         return;
-    process_.terminate();
+    const pid_t group = pid_t(process_.processId());
+    ::kill(-group, SIGTERM);
     if (!process_.waitForFinished(5000)) {
-        process_.kill();
+        ::kill(-group, SIGKILL);
         process_.waitForFinished(5000);
     }
+    // Workers that outlive their main process go with the group.
+    ::kill(-group, SIGKILL);
 }
 
 QString Registrar::log() const {
