@@ -13,21 +13,27 @@ void SipLine::start(const SipSettings& settings) {
     if (!settings.enabled)
         return;
     report(State::Registering, {});
-    // Reported on this object's thread; a report still queued when the line is gone is dropped.
+    // Reported on this object's thread. A report still queued when the line is gone, or from a stack that
+    // has been stopped since, is dropped.
+    const quint64 run = ++run_;
+    const auto post = [this, run](std::function<void()> deliver) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, run, deliver] {
+                if (run == run_)
+                    deliver();
+            },
+            Qt::QueuedConnection);
+    };
     SipStackEvents events;
-    events.registration = [this](bool registered, bool answered, const QString& why) {
+    events.registration = [this, post](bool registered, bool answered, const QString& why) {
         const State state = registered ? State::Registered : (answered ? State::Refused : State::NoAnswer);
-        QMetaObject::invokeMethod(
-            this, [this, state, why] { report(state, why); }, Qt::QueuedConnection);
+        post([this, state, why] { report(state, why); });
     };
-    events.call = [this](const QString& number, const QString& callId) {
-        QMetaObject::invokeMethod(
-            this, [this, number, callId] { emit incomingCall(number, callId); }, Qt::QueuedConnection);
+    events.call = [this, post](const QString& number, const QString& callId) {
+        post([this, number, callId] { emit incomingCall(number, callId); });
     };
-    events.ended = [this](const QString& callId) {
-        QMetaObject::invokeMethod(
-            this, [this, callId] { emit callEnded(callId); }, Qt::QueuedConnection);
-    };
+    events.ended = [this, post](const QString& callId) { post([this, callId] { emit callEnded(callId); }); };
     stack_ = std::make_unique<SipStack>(settings, std::move(events));
 }
 

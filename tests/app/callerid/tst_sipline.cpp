@@ -56,6 +56,28 @@ private slots:
         QCOMPARE(line.state(), SipLine::State::Off);
     }
 
+    // What the library's thread reported before a stop, and the event loop delivers after it, is dropped:
+    // a stopped line stays off.
+    void aStoppedLineStaysOff() {
+        SipSettings settings = shopLine(sipservices::FreePort());
+        settings.transport = SipTransport::Tcp;
+        SipLine line;
+        QSignalSpy changes(&line, &SipLine::stateChanged);
+        for (int i = 0; i < 20; ++i) {
+            line.start(settings);
+            // The refused connection is reported by the library's thread at once.
+            QThread::msleep(20);
+            line.stop();
+        }
+        QTest::qWait(200);
+        QCOMPARE(line.state(), SipLine::State::Off);
+        for (const QList<QVariant>& change : changes) {
+            const auto state = change.at(0).value<SipLine::State>();
+            QVERIFY2(state == SipLine::State::Registering || state == SipLine::State::Off,
+                     "a report of a stopped stack came through");
+        }
+    }
+
     void aRegistrarThatIsNotThereIsTold() {
         SipSettings settings = shopLine(sipservices::FreePort());
         settings.transport = SipTransport::Tcp;
