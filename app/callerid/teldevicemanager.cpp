@@ -38,11 +38,8 @@ int32_t SerialPortConfigValue(int32_t comPort) {
 TTelDeviceManager::TTelDeviceManager(QObject* mainWindow, QPlainTextEdit* memo, QObject* parent)
     : QObject(parent), mainWindow_(mainWindow), memo_(memo), sipLine_(new SipLine(this)) {
     manager = this;
-    connect(sipLine_, &SipLine::incomingCall, this, [this](const QString& number) {
-        if (App().diagnosticsOn() && memo_)
-            memo_->appendPlainText(QStringLiteral("来电号码: ") + number);
-        postMessageText(mainWindow_, WM_NEWCALL, SipLinePort, number);
-    });
+    connect(sipLine_, &SipLine::incomingCall, this,
+            [this](const QString& number) { announceCall(SipLinePort, number); });
     connect(sipLine_, &SipLine::stateChanged, this, [this](SipLine::State state, const QString& reason) {
         const QString text = SipLineStatusText(state, reason);
         if (!text.isEmpty())
@@ -56,7 +53,7 @@ TTelDeviceManager::~TTelDeviceManager() {
 }
 
 void TTelDeviceManager::OpenTelPorts() {
-    startSipLine();
+    sipLine_->start(SipSettings::Load());
     // Without the libraries there is nothing to open; the program itself never starts without them.
     if (!TelLibs().bound() || !KorvaneIniFile().exists())
         return;
@@ -104,10 +101,6 @@ void TTelDeviceManager::openUsbToComPorts() {
     }
 }
 
-void TTelDeviceManager::startSipLine() {
-    sipLine_->start(SipSettings::Load());
-}
-
 void TTelDeviceManager::registerPort(const QString& item) {
     TelLibs().Setup_Tel(&TTelDeviceManager::OnTelNumber, 0);
     TelPorts.append(item);
@@ -128,8 +121,12 @@ void TTelDeviceManager::takeNumber(int32_t port) {
         const QString number = text ? QString::fromLocal8Bit(text) : QString();
         if (number.isEmpty())
             continue;
-        if (App().diagnosticsOn() && memo_)
-            memo_->appendPlainText(QStringLiteral("来电号码: ") + number);
-        postMessageText(mainWindow_, WM_NEWCALL, port, number);
+        announceCall(port, number);
     }
+}
+
+void TTelDeviceManager::announceCall(int port, const QString& number) {
+    if (App().diagnosticsOn() && memo_)
+        memo_->appendPlainText(QStringLiteral("来电号码: ") + number);
+    postMessageText(mainWindow_, WM_NEWCALL, port, number);
 }

@@ -34,11 +34,13 @@ signals:
     void sipLineStatus(const QString& text);
 
 private:
-    void startSipLine();
     void openListedPorts(const QString& countKey, const QString& portKey, const QString& failurePrefix);
     void openUsbToComPorts();
     void registerPort(const QString& item);
     void takeNumber(int32_t port);
+    // The call echo when diagnostics are on, and the number to the main window: a box's and the SIP
+    // line's alike.
+    void announceCall(int port, const QString& number);
 
     QObject* mainWindow_;
     QPlainTextEdit* memo_;

@@ -182,31 +182,14 @@ void fillNames(sqlite3* db) {
                      .constData());
 }
 
-// One transaction of prepared inserts with the indexes built afterwards, the journal off only while the
-// shop is written: the fixture takes a minute, not an hour.
 void fillShop(sqlite3* db) {
-    exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF");
-    QStringList names;
-    QStringList indexes;
-    sqlite3_stmt* list =
-        prepare(db, "Select name, sql from sqlite_master where type = 'index' and sql is not null");
-    while (sqlite3_step(list) == SQLITE_ROW) {
-        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
-        indexes << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list, 1)));
-    }
-    sqlite3_finalize(list);
-    for (const QString& name : names)
-        exec(db, ("DROP INDEX " + name).toUtf8().constData());
-    exec(db, "BEGIN");
-    fillNames(db);
-    fillCustomers(db);
-    fillOrders(db);
-    fillCalls(db);
-    fillLog(db);
-    exec(db, "COMMIT");
-    for (const QString& index : indexes)
-        exec(db, index.toUtf8().constData());
-    exec(db, "ANALYZE; PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL");
+    bench::FillWithoutIndexes(db, [db] {
+        fillNames(db);
+        fillCustomers(db);
+        fillOrders(db);
+        fillCalls(db);
+        fillLog(db);
+    });
 }
 
 // The moment the grid first paints a row, on a timer the caller starts: a window that computes its rows

@@ -37,69 +37,44 @@ QByteArray customerId(int i) {
     return QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
 }
 
-// One transaction of prepared inserts, the indexes built afterwards: the fixture takes seconds, not
-// minutes. The journal is off only while the fixture is written.
+// Every order in one transaction of prepared inserts.
 void fillOrders(sqlite3* db) {
-    Check(sqlite3_exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr),
-          db);
-    QStringList names;
-    QStringList indexes;
-    sqlite3_stmt* list = nullptr;
-    Check(
-        sqlite3_prepare_v2(db,
-                           "Select name, sql from sqlite_master where type = 'index' and tbl_name = 'Orders' "
-                           "and sql is not null",
-                           -1, &list, nullptr),
-        db);
-    while (sqlite3_step(list) == SQLITE_ROW) {
-        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
-        indexes << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list, 1)));
-    }
-    sqlite3_finalize(list);
-    for (const QString& name : names)
-        Check(sqlite3_exec(db, ("DROP INDEX " + name).toUtf8().constData(), nullptr, nullptr, nullptr), db);
-
-    Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
-    sqlite3_stmt* insert = nullptr;
-    Check(sqlite3_prepare_v2(
-              db,
-              "Insert into Orders (OrderDate, OrderType, CustID, CustName, CustTel, CustAddr, ContactName, "
-              "ProductName, Quantity, OnePrice, TotalPrice, SettleStatus, SettleMode, Memo) Values (?, ?, ?, "
-              "?, ?, "
-              "?, ?, '纯净水', ?, 12.5, ?, ?, '1', '电话订水')",
-              -1, &insert, nullptr),
-          db);
-    for (int i = 0; i < Orders; ++i) {
-        const int customer = int((qint64(i) * 7919) % Customers);
-        const QByteArray date = (FirstDay.addDays(i % Days).toString(QStringLiteral("yyyy-MM-dd ")) +
-                                 QStringLiteral("%1:%2:00")
-                                     .arg(8 + i % 10, 2, 10, QLatin1Char('0'))
-                                     .arg(i % 60, 2, 10, QLatin1Char('0')))
-                                    .toUtf8();
-        const QByteArray id = customerId(customer);
-        const QByteArray name = QStringLiteral("客户%1").arg(customer).toUtf8();
-        const QByteArray tel = QStringLiteral("138%1").arg(customer, 8, 10, QLatin1Char('0')).toUtf8();
-        const QByteArray address = QStringLiteral("东街%1号").arg(customer % 500).toUtf8();
-        const QByteArray contact = QStringLiteral("联系人%1").arg(customer % 97).toUtf8();
-        const QByteArray type = i % 5 == 0 ? "3" : "1";
-        const QByteArray status = i % 4 == 0 ? "2" : "1";
-        int column = 1;
-        for (const QByteArray* text : {&date, &type, &id, &name, &tel, &address, &contact})
-            sqlite3_bind_text(insert, column++, text->constData(), text->size(), SQLITE_TRANSIENT);
-        const int quantity = 1 + i % 5;
-        sqlite3_bind_int(insert, column++, quantity);
-        sqlite3_bind_double(insert, column++, 12.5 * quantity);
-        sqlite3_bind_text(insert, column, status.constData(), status.size(), SQLITE_TRANSIENT);
-        Check(sqlite3_step(insert), db);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-    for (const QString& index : indexes)
-        Check(sqlite3_exec(db, index.toUtf8().constData(), nullptr, nullptr, nullptr), db);
-    Check(sqlite3_exec(db, "ANALYZE; PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL", nullptr,
-                       nullptr, nullptr),
-          db);
+    bench::FillWithoutIndexes(db, [db] {
+        sqlite3_stmt* insert = nullptr;
+        Check(
+            sqlite3_prepare_v2(
+                db,
+                "Insert into Orders (OrderDate, OrderType, CustID, CustName, CustTel, CustAddr, ContactName, "
+                "ProductName, Quantity, OnePrice, TotalPrice, SettleStatus, SettleMode, Memo) Values (?, ?, "
+                "?, ?, ?, ?, ?, '纯净水', ?, 12.5, ?, ?, '1', '电话订水')",
+                -1, &insert, nullptr),
+            db);
+        for (int i = 0; i < Orders; ++i) {
+            const int customer = int((qint64(i) * 7919) % Customers);
+            const QByteArray date = (FirstDay.addDays(i % Days).toString(QStringLiteral("yyyy-MM-dd ")) +
+                                     QStringLiteral("%1:%2:00")
+                                         .arg(8 + i % 10, 2, 10, QLatin1Char('0'))
+                                         .arg(i % 60, 2, 10, QLatin1Char('0')))
+                                        .toUtf8();
+            const QByteArray id = customerId(customer);
+            const QByteArray name = QStringLiteral("客户%1").arg(customer).toUtf8();
+            const QByteArray tel = QStringLiteral("138%1").arg(customer, 8, 10, QLatin1Char('0')).toUtf8();
+            const QByteArray address = QStringLiteral("东街%1号").arg(customer % 500).toUtf8();
+            const QByteArray contact = QStringLiteral("联系人%1").arg(customer % 97).toUtf8();
+            const QByteArray type = i % 5 == 0 ? "3" : "1";
+            const QByteArray status = i % 4 == 0 ? "2" : "1";
+            int column = 1;
+            for (const QByteArray* text : {&date, &type, &id, &name, &tel, &address, &contact})
+                sqlite3_bind_text(insert, column++, text->constData(), text->size(), SQLITE_TRANSIENT);
+            const int quantity = 1 + i % 5;
+            sqlite3_bind_int(insert, column++, quantity);
+            sqlite3_bind_double(insert, column++, 12.5 * quantity);
+            sqlite3_bind_text(insert, column, status.constData(), status.size(), SQLITE_TRANSIENT);
+            Check(sqlite3_step(insert), db);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+    });
 }
 
 QString queryPlan(sqlite3* db, const QString& sql) {

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 #include "data/databasesetup.h"
 #include "sqlitereference.h"
@@ -42,6 +44,35 @@ inline sqlite3* OpenBenchShop(const QString& dir) {
     sqlite3* db = nullptr;
     Check(sqlite3_open(QFile::encodeName(dbPath).constData(), &db), db);
     return db;
+}
+
+// Writes a large fixture: the indexes dropped, fill run in one transaction with the journal off, then the
+// indexes built again and the tables analysed; a fixture takes seconds, not minutes.
+inline void FillWithoutIndexes(sqlite3* db, const std::function<void()>& fill) {
+    const auto exec = [db](const QString& sql) {
+        Check(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), db);
+    };
+    exec(QStringLiteral("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF"));
+    QStringList names;
+    QStringList indexes;
+    sqlite3_stmt* list = nullptr;
+    Check(
+        sqlite3_prepare_v2(db, "Select name, sql from sqlite_master where type = 'index' and sql is not null",
+                           -1, &list, nullptr),
+        db);
+    while (sqlite3_step(list) == SQLITE_ROW) {
+        names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
+        indexes << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(list, 1)));
+    }
+    sqlite3_finalize(list);
+    for (const QString& name : names)
+        exec(QStringLiteral("DROP INDEX ") + name);
+    exec(QStringLiteral("BEGIN"));
+    fill();
+    exec(QStringLiteral("COMMIT"));
+    for (const QString& index : indexes)
+        exec(index);
+    exec(QStringLiteral("ANALYZE; PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL"));
 }
 
 }  // namespace bench

@@ -24,47 +24,40 @@ QString databaseName() {
     return dbname.match(TestDatabase::serverConnection()).captured(1);
 }
 
+// Ends the sessions a query over pg_stat_activity ("FROM pg_stat_activity WHERE …") finds, and waits
+// until they are gone from the server's list: their transactions have been settled by then.
+void endSessions(const QString& sessions, const char* what) {
+    run(QStringLiteral("SELECT pg_terminate_backend(pid) ") + sessions);
+    for (int i = 0; i < 500; ++i) {
+        QString error;
+        if (databasesetup::RunOnServer(
+                TestDatabase::adminConnection(),
+                {QStringLiteral("DO $d$ BEGIN IF EXISTS (SELECT 1 ") + sessions +
+                 QStringLiteral(") THEN RAISE EXCEPTION 'still there'; END IF; END $d$")},
+                &error, false))
+            return;
+        QThread::msleep(10);
+    }
+    throw std::runtime_error(what);
+}
+
 }  // namespace
 
 void End(const QString& identity) {
     const QString pid = identity.section(QLatin1Char('|'), 0, 0);
     if (pid.isEmpty())
         throw std::runtime_error("no server session to end");
-    run(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.toLongLong()));
-    // Gone means gone from the server's list: its transaction has been settled by then.
-    for (int i = 0; i < 500; ++i) {
-        QString error;
-        if (databasesetup::RunOnServer(
-                TestDatabase::adminConnection(),
-                {QStringLiteral("DO $d$ BEGIN IF EXISTS (SELECT 1 FROM pg_stat_activity WHERE pid = %1) THEN "
-                                "RAISE EXCEPTION 'still there'; END IF; END $d$")
-                     .arg(pid.toLongLong())},
-                &error, false))
-            return;
-        QThread::msleep(10);
-    }
-    throw std::runtime_error("the server session did not end");
+    endSessions(QStringLiteral("FROM pg_stat_activity WHERE pid = %1").arg(pid.toLongLong()),
+                "the server session did not end");
 }
 
 void EndAllBut(const QString& identity) {
     const qlonglong kept = identity.section(QLatin1Char('|'), 0, 0).toLongLong();
-    const QString others = QStringLiteral(
-                               "FROM pg_stat_activity WHERE datname = '%1' AND pid <> %2 AND pid <> "
+    endSessions(QStringLiteral("FROM pg_stat_activity WHERE datname = '%1' AND pid <> %2 AND pid <> "
                                "pg_backend_pid()")
-                               .arg(databaseName())
-                               .arg(kept);
-    run(QStringLiteral("SELECT pg_terminate_backend(pid) ") + others);
-    for (int i = 0; i < 500; ++i) {
-        QString error;
-        if (databasesetup::RunOnServer(
-                TestDatabase::adminConnection(),
-                {QStringLiteral("DO $d$ BEGIN IF EXISTS (SELECT 1 ") + others +
-                 QStringLiteral(") THEN RAISE EXCEPTION 'still there'; END IF; END $d$")},
-                &error, false))
-            return;
-        QThread::msleep(10);
-    }
-    throw std::runtime_error("the server sessions did not end");
+                    .arg(databaseName())
+                    .arg(kept),
+                "the server sessions did not end");
 }
 
 void AllowConnections(bool allow) {

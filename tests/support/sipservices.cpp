@@ -127,13 +127,18 @@ bool write(const QString& path, const QByteArray& bytes) {
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-// Whether something holds the UDP port on the loopback address.
-bool portTaken(int port) {
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+sockaddr_in loopback(int port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(quint16(port));
+    return address;
+}
+
+// Whether something holds the UDP port on the loopback address.
+bool portTaken(int port) {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address = loopback(port);
     const bool taken = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0;
     close(fd);
     return taken;
@@ -143,9 +148,7 @@ bool portTaken(int port) {
 
 int FreePort() {
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in address = loopback(0);
     socklen_t length = sizeof address;
     int port = 0;
     if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&

@@ -14,7 +14,7 @@ bool isScheme(const pl& scheme, const char* name) {
 QString unescapedUser(const pl& user) {
     char* text = nullptr;
     if (re_sdprintf(&text, "%H", uri_user_unescape, &user) != 0 || !text)
-        return QString::fromUtf8(user.p, int(user.l));
+        return PlText(user);
     const QString result = QString::fromUtf8(text);
     mem_deref(text);
     return result;
@@ -23,7 +23,7 @@ QString unescapedUser(const pl& user) {
 // The address's number, or nothing when it is not an address of a caller.
 std::optional<QString> userOf(const uri& address) {
     if (isScheme(address.scheme, "tel"))
-        return QString::fromUtf8(address.host.p, int(address.host.l));
+        return PlText(address.host);
     if (isScheme(address.scheme, "sip") || isScheme(address.scheme, "sips"))
         return unescapedUser(address.user);
     return std::nullopt;
@@ -37,10 +37,6 @@ std::optional<QString> identityIn(const sip_hdr* header) {
         return std::nullopt;
     return userOf(address.uri);
 }
-
-struct MemRelease {
-    void operator()(void* p) const { mem_deref(p); }
-};
 
 }  // namespace
 

@@ -95,12 +95,9 @@ QString SipSettings::problem() const {
     if (registrar.contains(QLatin1Char(' ')) || account.contains(QLatin1Char(' ')))
         return QStringLiteral("服务器地址和账号中不能有空格");
     NumberHabits habits;
-    QString bad;
-    if (!NumberHabits::parseRules(prefixRules, &habits.rules, &bad))
-        return QStringLiteral("号码前缀规则“%1”格式不对，应为“前缀=替换;”").arg(bad);
-    if (!NumberHabits::parseExtensions(extensions, &habits.extensions, &bad))
-        return QStringLiteral("分机号范围“%1”格式不对，应为“800-899”").arg(bad);
-    return {};
+    QString why;
+    readHabits(&habits, &why);
+    return why;
 }
 
 bool SipSettings::save(QString* error) const {
@@ -131,11 +128,21 @@ bool SipSettings::save(QString* error) const {
 
 NumberHabits SipSettings::habits() const {
     NumberHabits habits;
+    QString why;
+    return readHabits(&habits, &why) ? habits : NumberHabits();
+}
+
+bool SipSettings::readHabits(NumberHabits* habits, QString* why) const {
     QString bad;
-    if (!NumberHabits::parseRules(prefixRules, &habits.rules, &bad) ||
-        !NumberHabits::parseExtensions(extensions, &habits.extensions, &bad))
-        return {};
-    return habits;
+    if (!NumberHabits::parseRules(prefixRules, &habits->rules, &bad)) {
+        *why = QStringLiteral("号码前缀规则“%1”格式不对，应为“前缀=替换;”").arg(bad);
+        return false;
+    }
+    if (!NumberHabits::parseExtensions(extensions, &habits->extensions, &bad)) {
+        *why = QStringLiteral("分机号范围“%1”格式不对，应为“800-899”").arg(bad);
+        return false;
+    }
+    return true;
 }
 
 QString SipSettings::user() const {

@@ -49,6 +49,10 @@ struct SipSettings {
     QString user() const;
     QString domain() const;
     QString digestName() const { return authName.trimmed().isEmpty() ? user() : authName.trimmed(); }
+
+private:
+    // The rules and extensions read; false with the reason, in the operator's words, when they cannot be.
+    bool readHabits(NumberHabits* habits, QString* why) const;
 };
 
 QString SipTransportName(SipTransport transport);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -23,10 +24,6 @@ constexpr uint64_t SameCallMs =
 constexpr uint64_t ClosingMs = 2000;
 constexpr uint64_t ResolveRetryMs = 30 * 1000;
 const char* const CaFile = "/etc/ssl/certs/ca-certificates.crt";
-
-QString text(const pl& value) {
-    return QString::fromUtf8(value.p, int(value.l));
-}
 
 // The registrar's address and the local address that reaches it, found the way the system routes.
 bool resolve(const QString& host, int port, sa* remote, sa* local, QString* why) {
@@ -161,10 +158,9 @@ struct SipStack::Loop {
             if (!err)
                 err = tls_add_ca(secure, CaFile);
         }
+        // The TLS context is read for TLS only.
         if (!err)
-            err = settings.transport == SipTransport::Tls
-                      ? sip_transp_add(stack, SIP_TRANSP_TLS, &local, secure)
-                      : sip_transp_add(stack, transportOf(settings.transport), &local);
+            err = sip_transp_add(stack, transportOf(settings.transport), &local, secure);
         if (!err)
             err = sipsess_listen(&listener, stack, 32, &Loop::onInvite, this);
         if (err)
@@ -175,18 +171,16 @@ struct SipStack::Loop {
     bool registerAt(const sa& remote, QString* why) {
         const QByteArray user = settings.user().toUtf8();
         const QByteArray domain = settings.domain().toUtf8();
-        char host[64] = {};
-        sa_ntop(&remote, host, sizeof host);
-        const bool v6 = sa_af(&remote) == AF_INET6;
-        const QByteArray route = QStringLiteral("sip:%1%2%3:%4;lr%5")
-                                     .arg(v6 ? QStringLiteral("[") : QString(), QString::fromLatin1(host),
-                                          v6 ? QStringLiteral("]") : QString())
-                                     .arg(sa_port(&remote))
-                                     .arg(QString::fromLatin1(transportParam(settings.transport)))
-                                     .toUtf8();
+        // The registrar by its address, as the outbound proxy: the library then needs no name service.
+        char* route = nullptr;
+        if (const int err = re_sdprintf(&route, "sip:%J;lr%s", &remote, transportParam(settings.transport))) {
+            *why = QStringLiteral("无法注册：%1").arg(QString::fromLocal8Bit(strerror(err)));
+            return false;
+        }
+        const std::unique_ptr<char, MemRelease> routeText(route);
         const QByteArray registrar = "sip:" + domain;
         const QByteArray aor = "sip:" + user + "@" + domain;
-        const char* routes[] = {route.constData()};
+        const char* routes[] = {route};
         const int err =
             sipreg_register(&registration, stack, registrar.constData(), aor.constData(), nullptr,
                             aor.constData(), RegistrationSeconds, user.constData(), routes, 1, 0,
@@ -200,10 +194,7 @@ struct SipStack::Loop {
         tmr_cancel(&retry);
         tmr_cancel(&closing);
         tmr_cancel(&sweep);
-        for (Branch* branch : branches) {
-            mem_deref(branch->session);
-            delete branch;
-        }
+        ended.insert(ended.end(), branches.begin(), branches.end());
         branches.clear();
         freeEnded();
         registration = static_cast<sipreg*>(mem_deref(registration));
@@ -292,14 +283,14 @@ struct SipStack::Loop {
             loop->events.registration(true, true, {});
         else if (msg->scode >= 300)
             loop->events.registration(false, true,
-                                      QStringLiteral("%1 %2").arg(msg->scode).arg(text(msg->reason)));
+                                      QStringLiteral("%1 %2").arg(msg->scode).arg(PlText(msg->reason)));
     }
 
     static void onInvite(const sip_msg* msg, void* arg) {
         auto* loop = static_cast<Loop*>(arg);
         if (loop->branches.size() >= size_t(MaxRingingBranches) || !loop->admit(msg->src))
             return;
-        auto* branch = new Branch{loop, nullptr, text(msg->callid)};
+        auto* branch = new Branch{loop, nullptr, PlText(msg->callid)};
         const QByteArray user = loop->settings.user().toUtf8();
         const int err =
             sipsess_accept(&branch->session, loop->listener, msg, 180, "Ringing", user.constData(),
