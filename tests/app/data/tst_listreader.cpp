@@ -141,9 +141,10 @@ private slots:
         QSignalSpy completed(&reader, &ListReader::completed);
         QSignalSpy failed(&reader, &ListReader::failed);
         // The rows after the first blocks take the server a while each, so that the list is still being
-        // read when its session ends.
-        reader.read(QStringLiteral("Select InfoText, case when InfoDate >= '%1' then (select 1 from "
-                                   "pg_sleep(0.02)) end as Slow from LogInfo")
+        // read when its session ends. The sleep is a plain call: one in a subquery would be run once and
+        // its result kept for every row.
+        reader.read(QStringLiteral("Select InfoText, case when InfoDate >= '%1' then "
+                                   "length(pg_sleep(0.02)::text) end as Slow from LogInfo")
                         .arg(slowFrom));
         QVERIFY(rows.recordCount() >= ListReader::FirstBlockRows);
         serversessions::EndAllBut(db.dm().sessionIdentity());
