@@ -22,6 +22,7 @@ listen=udp:127.0.0.1:%PORT%
 listen=tcp:127.0.0.1:%PORT%
 alias="127.0.0.1:%PORT%"
 mpath="/usr/lib/x86_64-linux-gnu/kamailio/modules/"
+%TLS%
 loadmodule "tm.so"
 loadmodule "tmx.so"
 loadmodule "sl.so"
@@ -44,6 +45,7 @@ modparam("auth_db", "calculate_ha1", yes)
 modparam("auth_db", "password_column", "password")
 modparam("auth_db", "load_credentials", "")
 modparam("registrar", "max_contacts", 5)
+modparam("registrar", "min_expires", 5)
 request_route {
     if (!mf_process_maxfwd_header("10")) { sl_send_reply("483", "Too Many Hops"); exit; }
     if (has_totag()) {
@@ -67,6 +69,24 @@ request_route {
     }
     sl_send_reply("405", "Not allowed");
 }
+)";
+
+const char* const TlsConfig = R"(enable_tls=yes
+listen=tls:127.0.0.1:%TLSPORT%
+alias="127.0.0.1:%TLSPORT%"
+loadmodule "tls.so"
+modparam("tls", "config", "%DIR%/tls.cfg"))";
+
+const char* const TlsDomains = R"([server:default]
+method = TLSv1.2+
+verify_certificate = no
+require_certificate = no
+private_key = %DIR%/key.pem
+certificate = %DIR%/cert.pem
+
+[client:default]
+verify_certificate = no
+require_certificate = no
 )";
 
 // A caller through the proxy to the shop's account: the INVITE, its ringing, then the caller hangs up. The
@@ -122,6 +142,142 @@ Content-Length: 0
 </scenario>
 )";
 
+const char* const CallAnsweredElsewhereScenario = R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
+<scenario name="call answered elsewhere">
+  <send retrans="500">
+    <![CDATA[
+INVITE sip:shop@[remote_ip]:[remote_port] SIP/2.0
+Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+From: "Caller" <sip:%CALLER%@[local_ip]:[local_port]>;tag=[call_number]
+To: <sip:shop@[remote_ip]:[remote_port]>
+Call-ID: [call_id]
+CSeq: 1 INVITE
+Contact: <sip:caller@[local_ip]:[local_port]>
+Max-Forwards: 70
+Content-Length: 0
+
+    ]]>
+  </send>
+  <label id="1"/>
+  <recv response="100" optional="true" next="1"/>
+  <recv response="180" optional="true" next="1"/>
+  <recv response="200" rrs="true"/>
+  <send>
+    <![CDATA[
+ACK [next_url] SIP/2.0
+Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+From: "Caller" <sip:%CALLER%@[local_ip]:[local_port]>;tag=[call_number]
+To: <sip:shop@[remote_ip]:[remote_port]>[peer_tag_param]
+Call-ID: [call_id]
+CSeq: 1 ACK
+[routes]
+Max-Forwards: 70
+Content-Length: 0
+
+    ]]>
+  </send>
+</scenario>
+)";
+
+const char* const InviteOnlyScenario = R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
+<scenario name="invite only">
+  <send>
+    <![CDATA[
+INVITE sip:shop@[remote_ip]:[remote_port] SIP/2.0
+Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+From: "Caller" <sip:%CALLER%@[local_ip]:[local_port]>;tag=[call_number]
+To: <sip:shop@[remote_ip]:[remote_port]>
+Call-ID: [call_id]
+CSeq: 1 INVITE
+Contact: <sip:caller@[local_ip]:[local_port]>
+Max-Forwards: 70
+Content-Length: 0
+
+    ]]>
+  </send>
+</scenario>
+)";
+
+const char* const RegisterPhoneScenario = R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
+<scenario name="register the desk phone">
+  <send retrans="500">
+    <![CDATA[
+REGISTER sip:[remote_ip]:[remote_port] SIP/2.0
+Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+From: <sip:shop@[remote_ip]>;tag=[call_number]
+To: <sip:shop@[remote_ip]>
+Call-ID: [call_id]
+CSeq: 1 REGISTER
+Contact: <sip:shop@[local_ip]:%PHONEPORT%>
+Expires: 60
+Max-Forwards: 70
+Content-Length: 0
+
+    ]]>
+  </send>
+  <recv response="401" auth="true"/>
+  <send retrans="500">
+    <![CDATA[
+REGISTER sip:[remote_ip]:[remote_port] SIP/2.0
+Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
+From: <sip:shop@[remote_ip]>;tag=[call_number]
+To: <sip:shop@[remote_ip]>
+Call-ID: [call_id]
+CSeq: 2 REGISTER
+Contact: <sip:shop@[local_ip]:%PHONEPORT%>
+[authentication]
+Expires: 60
+Max-Forwards: 70
+Content-Length: 0
+
+    ]]>
+  </send>
+  <recv response="200"/>
+</scenario>
+)";
+
+const char* const PhoneAnswersScenario = R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
+<scenario name="the desk phone answers">
+  <recv request="INVITE"/>
+  <send>
+    <![CDATA[
+SIP/2.0 180 Ringing
+[last_Via:]
+[last_From:]
+[last_To:];tag=[pid]phone[call_number]
+[last_Call-ID:]
+[last_CSeq:]
+[last_Record-Route:]
+Contact: <sip:shop@[local_ip]:[local_port]>
+Content-Length: 0
+
+    ]]>
+  </send>
+  <pause milliseconds="300"/>
+  <send retrans="500">
+    <![CDATA[
+SIP/2.0 200 OK
+[last_Via:]
+[last_From:]
+[last_To:];tag=[pid]phone[call_number]
+[last_Call-ID:]
+[last_CSeq:]
+[last_Record-Route:]
+Contact: <sip:shop@[local_ip]:[local_port]>
+Content-Length: 0
+
+    ]]>
+  </send>
+  <recv request="ACK"/>
+</scenario>
+)";
+
+// The messages of a scenario, without its opening and closing lines.
+QByteArray scenarioBody(const QByteArray& scenario) {
+    const qsizetype open = scenario.indexOf('>', scenario.indexOf("<scenario")) + 1;
+    return scenario.mid(open, scenario.lastIndexOf("</scenario>") - open);
+}
+
 bool write(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
@@ -158,7 +314,7 @@ int FreePort() {
     return port;
 }
 
-Registrar::Registrar(const QList<User>& users) : port_(FreePort()) {
+Registrar::Registrar(const QList<User>& users, bool withTls) : port_(FreePort()) {
     const QString db = dir_.filePath(QStringLiteral("db"));
     QDir().mkpath(db);
     QByteArray subscribers =
@@ -170,7 +326,23 @@ Registrar::Registrar(const QList<User>& users) : port_(FreePort()) {
     write(QDir(db).filePath(QStringLiteral("subscriber")), subscribers);
     write(QDir(db).filePath(QStringLiteral("version")), "table_name(str) table_version(int)\nsubscriber:7\n");
     QByteArray config(Config);
-    config.replace("%PORT%", QByteArray::number(port_)).replace("%DB%", QFile::encodeName(db));
+    QByteArray tls;
+    if (withTls) {
+        tlsPort_ = FreePort();
+        const QByteArray dir = QFile::encodeName(dir_.path());
+        write(dir_.filePath(QStringLiteral("tls.cfg")), QByteArray(TlsDomains).replace("%DIR%", dir));
+        tls = QByteArray(TlsConfig).replace("%TLSPORT%", QByteArray::number(tlsPort_)).replace("%DIR%", dir);
+        QProcess::execute(QStringLiteral("openssl"),
+                          {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                           QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                           dir_.filePath(QStringLiteral("key.pem")), QStringLiteral("-out"),
+                           dir_.filePath(QStringLiteral("cert.pem")), QStringLiteral("-days"),
+                           QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                           QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    }
+    config.replace("%PORT%", QByteArray::number(port_))
+        .replace("%DB%", QFile::encodeName(db))
+        .replace("%TLS%", tls);
     write(dir_.filePath(QStringLiteral("kamailio.cfg")), config);
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.setStandardOutputFile(dir_.filePath(QStringLiteral("kamailio.log")));
@@ -222,44 +394,81 @@ QByteArray CallThenCancel(const QString& callerUser) {
     return QByteArray(CallThenCancelScenario).replace("%CALLER%", callerUser.toUtf8());
 }
 
-int RunSipp(const QByteArray& scenario, int registrarPort, const QStringList& arguments, QString* output) {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("scenario.xml"));
-    write(file, scenario);
-    QProcess sipp;
-    sipp.setProcessChannelMode(QProcess::MergedChannels);
-    sipp.setWorkingDirectory(dir.path());
+QByteArray CallThenCancelTwice(const QString& callerUser) {
+    const QByteArray once = CallThenCancel(callerUser);
+    const QByteArray again = scenarioBody(once).replace("CSeq: 1 ", "CSeq: 2 ");
+    QByteArray twice = once;
+    return twice.insert(twice.lastIndexOf("</scenario>"), again);
+}
+
+QByteArray CallAnsweredElsewhere(const QString& callerUser) {
+    return QByteArray(CallAnsweredElsewhereScenario).replace("%CALLER%", callerUser.toUtf8());
+}
+
+QByteArray InviteOnly(const QString& callerUser) {
+    return QByteArray(InviteOnlyScenario).replace("%CALLER%", callerUser.toUtf8());
+}
+
+QByteArray RegisterPhone(int contactPort) {
+    return QByteArray(RegisterPhoneScenario).replace("%PHONEPORT%", QByteArray::number(contactPort));
+}
+
+QByteArray PhoneAnswers() {
+    return PhoneAnswersScenario;
+}
+
+bool Sipp::start(const QByteArray& scenario, int registrarPort, const QStringList& arguments, int localPort) {
+    const QString file = dir_.filePath(QStringLiteral("scenario.xml"));
+    if (!write(file, scenario))
+        return false;
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.setWorkingDirectory(dir_.path());
     QStringList all{QStringLiteral("127.0.0.1:%1").arg(registrarPort),
                     QStringLiteral("-sf"),
                     file,
                     QStringLiteral("-i"),
                     QStringLiteral("127.0.0.1"),
                     QStringLiteral("-p"),
-                    QString::number(FreePort()),
+                    QString::number(localPort ? localPort : FreePort()),
                     QStringLiteral("-m"),
                     QStringLiteral("1"),
                     QStringLiteral("-nostdin"),
                     QStringLiteral("-timeout"),
                     QStringLiteral("20s"),
                     QStringLiteral("-trace_err")};
+    // A later -m wins over the single call above.
     all << arguments;
-    sipp.start(QStringLiteral("sipp"), all);
-    if (!sipp.waitForFinished(30000)) {
-        sipp.kill();
-        sipp.waitForFinished(5000);
+    process_.start(QStringLiteral("sipp"), all);
+    return process_.waitForStarted(5000);
+}
+
+int Sipp::finish(QString* output, int ms) {
+    if (running() && !process_.waitForFinished(ms)) {
+        process_.kill();
+        process_.waitForFinished(5000);
         if (output)
-            *output = QStringLiteral("sipp did not finish: ") + QString::fromUtf8(sipp.readAll());
+            *output = QStringLiteral("sipp did not finish: ") + QString::fromUtf8(process_.readAll());
         return -1;
     }
     if (output) {
-        *output = QString::fromUtf8(sipp.readAll());
-        for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("*errors.log")})) {
-            QFile log(dir.filePath(name));
+        *output = QString::fromUtf8(process_.readAll());
+        for (const QString& name : QDir(dir_.path()).entryList({QStringLiteral("*errors.log")})) {
+            QFile log(dir_.filePath(name));
             if (log.open(QIODevice::ReadOnly))
                 *output += QString::fromUtf8(log.readAll().right(3000));
         }
     }
-    return sipp.exitStatus() == QProcess::NormalExit ? sipp.exitCode() : -1;
+    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+}
+
+int RunSipp(const QByteArray& scenario, int registrarPort, const QStringList& arguments, QString* output) {
+    Sipp sipp;
+    if (!sipp.start(scenario, registrarPort, arguments)) {
+        if (output)
+            *output = QStringLiteral("sipp did not start");
+        return -1;
+    }
+    return sipp.finish(output);
 }
 
 }  // namespace sipservices

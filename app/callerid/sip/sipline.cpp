@@ -34,12 +34,16 @@ void SipLine::start(const SipSettings& settings) {
         post([this, number, callId] { emit incomingCall(number, callId); });
     };
     events.ended = [this, post](const QString& callId) { post([this, callId] { emit callEnded(callId); }); };
+    events.listening = [this, post](const QString& address) {
+        post([this, address] { localAddress_ = address; });
+    };
     stack_ = std::make_unique<SipStack>(settings, std::move(events));
 }
 
 void SipLine::stop() {
     ++run_;
     stack_.reset();
+    localAddress_.clear();
     report(State::Off, {});
 }
 

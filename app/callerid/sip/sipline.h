@@ -29,6 +29,9 @@ public:
     State state() const { return state_; }
     // The registrar's reason for the last refusal, or why there was no answer.
     const QString& reason() const { return reason_; }
+    // Where the line listens for calls (address:port), once it has started; what a PBX that sends calls to
+    // a fixed address is given.
+    const QString& localAddress() const { return localAddress_; }
 
 signals:
     // The registration changed: reported once per change, not at every retry.
@@ -45,4 +48,5 @@ private:
     quint64 run_ = 0;
     State state_ = State::Off;
     QString reason_;
+    QString localAddress_;
 };

@@ -81,6 +81,9 @@ SipSettings SipSettings::Load() {
     settings.authName = ini.readString(SipIni::Section, SipIni::AuthName).trimmed();
     settings.prefixRules = ini.readString(SipIni::Section, SipIni::PrefixRules);
     settings.extensions = ini.readString(SipIni::Section, SipIni::Extensions);
+    settings.registerSeconds =
+        ini.readInteger(SipIni::Section, SipIni::RegisterSeconds, DefaultRegisterSeconds);
+    settings.caFile = ini.readString(SipIni::Section, SipIni::CaFile).trimmed();
     readPassword(&settings.password);
     return settings;
 }
@@ -92,6 +95,12 @@ QString SipSettings::problem() const {
         return QStringLiteral("请输入SIP账号");
     if (!isWholePort(port))
         return QStringLiteral("端口号必须是1到65535之间的整数");
+    if (registerSeconds < MinRegisterSeconds || registerSeconds > MaxRegisterSeconds)
+        return QStringLiteral("注册有效期必须是%1到%2秒之间的整数")
+            .arg(MinRegisterSeconds)
+            .arg(MaxRegisterSeconds);
+    if (!caFile.trimmed().isEmpty() && !QFileInfo(caFile.trimmed()).isReadable())
+        return QStringLiteral("无法读取服务器证书文件%1").arg(QDir::toNativeSeparators(caFile.trimmed()));
     if (registrar.contains(QLatin1Char(' ')) || account.contains(QLatin1Char(' ')))
         return QStringLiteral("服务器地址和账号中不能有空格");
     NumberHabits habits;
@@ -120,7 +129,9 @@ bool SipSettings::save(QString* error) const {
                          ini.writeString(SipIni::Section, SipIni::AuthName, authName.trimmed()) &&
                          ini.writeString(SipIni::Section, SipIni::Transport, SipTransportName(transport)) &&
                          ini.writeString(SipIni::Section, SipIni::PrefixRules, prefixRules.trimmed()) &&
-                         ini.writeString(SipIni::Section, SipIni::Extensions, extensions.trimmed());
+                         ini.writeString(SipIni::Section, SipIni::Extensions, extensions.trimmed()) &&
+                         ini.writeInteger(SipIni::Section, SipIni::RegisterSeconds, registerSeconds) &&
+                         ini.writeString(SipIni::Section, SipIni::CaFile, caFile.trimmed());
     if (!written)
         *error = ini.errorString();
     return written;

@@ -16,6 +16,8 @@ inline const QString AuthName = QStringLiteral("AuthName");
 inline const QString Transport = QStringLiteral("Transport");
 inline const QString PrefixRules = QStringLiteral("PrefixRules");
 inline const QString Extensions = QStringLiteral("Extensions");
+inline const QString RegisterSeconds = QStringLiteral("RegisterSeconds");
+inline const QString CaFile = QStringLiteral("CaFile");
 inline const QString PasswordFileName = QStringLiteral("sipline.password");
 }  // namespace SipIni
 
@@ -24,6 +26,11 @@ enum class SipTransport { Udp, Tcp, Tls };
 struct SipSettings {
     static constexpr int DefaultPort = 5060;
     static constexpr int DefaultTlsPort = 5061;
+    // How long a registration lasts; it is renewed before it runs out. Short enough that a registrar that
+    // restarted and forgot the line learns it again within minutes.
+    static constexpr int DefaultRegisterSeconds = 300;
+    static constexpr int MinRegisterSeconds = 10;
+    static constexpr int MaxRegisterSeconds = 3600;
 
     bool enabled = false;
     QString registrar;  // the PBX's or provider's registrar or outbound proxy, a name or an address
@@ -34,6 +41,10 @@ struct SipSettings {
     SipTransport transport = SipTransport::Udp;
     QString prefixRules;
     QString extensions;
+    int registerSeconds = DefaultRegisterSeconds;
+    // Over TLS the server's certificate must be signed by an authority the system trusts, or by the one in
+    // this PEM file (a PBX's own).
+    QString caFile;
 
     // What is stored; the defaults for what is not (and for everything when Korvane.ini is missing).
     static SipSettings Load();

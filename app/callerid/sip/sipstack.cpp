@@ -5,7 +5,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <algorithm>
+#include <cerrno>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -15,15 +17,19 @@
 
 #include "callerid/sip/invitecaller.h"
 #include "callerid/sip/relib.h"
+#include "callerid/sip/tlstrust.h"
 
 namespace {
 
-constexpr uint32_t RegistrationSeconds = 600;
 constexpr uint64_t SameCallMs =
     64 * 1000;  // a transaction's lifetime: a call seen again within it is the same
+constexpr size_t MaxCallsRemembered = 20000;
 constexpr uint64_t ClosingMs = 2000;
-constexpr uint64_t ResolveRetryMs = 30 * 1000;
-const char* const CaFile = "/etc/ssl/certs/ca-certificates.crt";
+// Pauses between attempts grow from a second to two minutes: a registrar back from a restart or a network
+// back from a drop is found again within two minutes, and one that refuses is not hammered.
+constexpr uint64_t FirstRetryMs = 1000;
+constexpr uint64_t LastRetryMs = 120 * 1000;
+const char* const SystemCaFile = "/etc/ssl/certs/ca-certificates.crt";
 
 // The registrar's address and the local address that reaches it, found the way the system routes.
 bool resolve(const QString& host, int port, sa* remote, sa* local, QString* why) {
@@ -93,6 +99,11 @@ struct SipStack::Loop {
         double tokens = 0;
         uint64_t at = 0;
     };
+    struct Sighting {
+        uint64_t at = 0;
+        bool dropped = false;  // left unanswered: its retransmissions are too
+    };
+    enum class Sight { New, Taken, Dropped };
 
     SipSettings settings;
     NumberHabits habits;
@@ -104,13 +115,15 @@ struct SipStack::Loop {
     tls* secure = nullptr;
     sipsess_sock* listener = nullptr;
     sipreg* registration = nullptr;
+    sa registrarAddress{};
     tmr retry{};
     tmr closing{};
     tmr sweep{};
+    uint64_t retryMs = FirstRetryMs;
     bool stopping = false;
     std::vector<Branch*> branches;
     std::vector<Branch*> ended;
-    std::unordered_map<std::string, uint64_t> seenCalls;
+    std::unordered_map<std::string, Sighting> seenCalls;
     std::unordered_map<std::string, Bucket> buckets;
 
     void run(std::promise<void>& ready) {
@@ -136,19 +149,23 @@ struct SipStack::Loop {
     }
 
     void start() {
-        sa remote{};
         sa local{};
         QString why;
-        if (!resolve(settings.registrar.trimmed(), settings.port, &remote, &local, &why)) {
-            events.registration(false, false, why);
-            tmr_start(&retry, ResolveRetryMs, &Loop::onRetry, this);
+        if (!resolve(settings.registrar.trimmed(), settings.port, &registrarAddress, &local, &why)) {
+            retryLater(why);
             return;
         }
-        if (!listen(local, &why) || !registerAt(remote, &why)) {
-            events.registration(false, false, why);
+        if (!listen(local, &why) || !registerAt(&why)) {
             teardown();
-            tmr_start(&retry, ResolveRetryMs, &Loop::onRetry, this);
+            retryLater(why);
         }
+    }
+
+    // Reports why the line is not registered and starts again after a pause that grows with each failure.
+    void retryLater(const QString& why) {
+        events.registration(false, false, why);
+        tmr_start(&retry, retryMs, &Loop::onRetry, this);
+        retryMs = std::min(retryMs * 2, LastRetryMs);
     }
 
     bool listen(const sa& local, QString* why) {
@@ -156,24 +173,38 @@ struct SipStack::Loop {
         if (!err && settings.transport == SipTransport::Tls) {
             err = tls_alloc(&secure, TLS_METHOD_SSLV23, nullptr, nullptr);
             if (!err)
-                err = tls_add_ca(secure, CaFile);
+                err = tls_add_ca(secure, SystemCaFile);
+            const QByteArray own = QFile::encodeName(settings.caFile.trimmed());
+            if (!err && !own.isEmpty())
+                err = tls_add_ca(secure, own.constData());
+            if (!err)
+                err = RequireVerifiedServer(secure, settings.registrar);
         }
         // The TLS context is read for TLS only.
         if (!err)
             err = sip_transp_add(stack, transportOf(settings.transport), &local, secure);
         if (!err)
             err = sipsess_listen(&listener, stack, 32, &Loop::onInvite, this);
-        if (err)
+        sa bound{};
+        if (!err)
+            err = sip_transp_laddr(stack, &bound, transportOf(settings.transport), nullptr);
+        if (err) {
             *why = QStringLiteral("SIP线路无法启动：%1").arg(QString::fromLocal8Bit(strerror(err)));
-        return err == 0;
+            return false;
+        }
+        char address[64] = {};
+        re_snprintf(address, sizeof address, "%J", &bound);
+        events.listening(QString::fromLatin1(address));
+        return true;
     }
 
-    bool registerAt(const sa& remote, QString* why) {
+    bool registerAt(QString* why) {
         const QByteArray user = settings.user().toUtf8();
         const QByteArray domain = settings.domain().toUtf8();
         // The registrar by its address, as the outbound proxy: the library then needs no name service.
         char* route = nullptr;
-        if (const int err = re_sdprintf(&route, "sip:%J;lr%s", &remote, transportParam(settings.transport))) {
+        if (const int err =
+                re_sdprintf(&route, "sip:%J;lr%s", &registrarAddress, transportParam(settings.transport))) {
             *why = QStringLiteral("无法注册：%1").arg(QString::fromLocal8Bit(strerror(err)));
             return false;
         }
@@ -183,8 +214,8 @@ struct SipStack::Loop {
         const char* routes[] = {route};
         const int err =
             sipreg_register(&registration, stack, registrar.constData(), aor.constData(), nullptr,
-                            aor.constData(), RegistrationSeconds, user.constData(), routes, 1, 0,
-                            &Loop::onAuth, this, false, &Loop::onRegistered, this, nullptr, nullptr);
+                            aor.constData(), uint32_t(settings.registerSeconds), user.constData(), routes, 1,
+                            0, &Loop::onAuth, this, false, &Loop::onRegistered, this, nullptr, nullptr);
         if (err)
             *why = QStringLiteral("无法注册：%1").arg(QString::fromLocal8Bit(strerror(err)));
         return err == 0;
@@ -234,12 +265,22 @@ struct SipStack::Loop {
         return true;
     }
 
-    // True the first time a call is seen: a forked or repeated INVITE of the same call is one call.
-    bool firstSight(const QString& callId) {
+    // A call is one call however often its INVITE comes: forked, repeated with a new branch, or
+    // retransmitted after it was left unanswered.
+    Sight sight(const QString& callId) {
         const uint64_t now = tmr_jiffies();
         for (auto it = seenCalls.begin(); it != seenCalls.end();)
-            it = now - it->second > SameCallMs ? seenCalls.erase(it) : std::next(it);
-        return seenCalls.emplace(callId.toStdString(), now).second;
+            it = now - it->second.at > SameCallMs ? seenCalls.erase(it) : std::next(it);
+        const auto found = seenCalls.find(callId.toStdString());
+        if (found == seenCalls.end())
+            return Sight::New;
+        return found->second.dropped ? Sight::Dropped : Sight::Taken;
+    }
+
+    void remember(const QString& callId, bool dropped) {
+        if (seenCalls.size() >= MaxCallsRemembered)
+            seenCalls.clear();
+        seenCalls[callId.toStdString()] = Sighting{tmr_jiffies(), dropped};
     }
 
     static void onControl(int, void*, void* arg) {
@@ -273,24 +314,50 @@ struct SipStack::Loop {
 
     static void onRegistered(int err, const sip_msg* msg, void* arg) {
         auto* loop = static_cast<Loop*>(arg);
-        if (err || !msg) {
+        if (!err && msg && msg->scode >= 200 && msg->scode < 300) {
+            tmr_cancel(&loop->retry);
+            loop->retryMs = FirstRetryMs;
+            loop->events.registration(true, true, {});
+            return;
+        }
+        if (!err && msg && msg->scode < 300)
+            return;
+        // The library would retry after half a minute at the soonest and up to half an hour later; the line
+        // keeps its own, shorter pauses. The registration is renewed from its own timer, after this returns.
+        if (err == EPROTO && loop->settings.transport == SipTransport::Tls)
+            loop->events.registration(false, false,
+                                      QStringLiteral("与注册服务器的TLS连接失败，可能是其证书不被信任"));
+        else if (err || !msg)
             loop->events.registration(
                 false, false,
                 QStringLiteral("注册服务器没有应答：%1").arg(QString::fromLocal8Bit(strerror(err))));
-            return;
-        }
-        if (msg->scode >= 200 && msg->scode < 300)
-            loop->events.registration(true, true, {});
-        else if (msg->scode >= 300)
+        else
             loop->events.registration(false, true,
                                       QStringLiteral("%1 %2").arg(msg->scode).arg(PlText(msg->reason)));
+        tmr_start(&loop->retry, loop->retryMs, &Loop::onReregister, loop);
+        loop->retryMs = std::min(loop->retryMs * 2, LastRetryMs);
+    }
+
+    static void onReregister(void* arg) {
+        auto* loop = static_cast<Loop*>(arg);
+        loop->registration = static_cast<sipreg*>(mem_deref(loop->registration));
+        QString why;
+        if (!loop->registerAt(&why))
+            loop->retryLater(why);
     }
 
     static void onInvite(const sip_msg* msg, void* arg) {
         auto* loop = static_cast<Loop*>(arg);
-        if (loop->branches.size() >= size_t(MaxRingingBranches) || !loop->admit(msg->src))
+        const QString callId = PlText(msg->callid);
+        const Sight seen = loop->sight(callId);
+        if (seen == Sight::Dropped)
             return;
-        auto* branch = new Branch{loop, nullptr, PlText(msg->callid)};
+        if (seen == Sight::New &&
+            (loop->branches.size() >= size_t(MaxRingingBranches) || !loop->admit(msg->src))) {
+            loop->remember(callId, true);
+            return;
+        }
+        auto* branch = new Branch{loop, nullptr, callId};
         const QByteArray user = loop->settings.user().toUtf8();
         const int err =
             sipsess_accept(&branch->session, loop->listener, msg, 180, "Ringing", user.constData(),
@@ -301,11 +368,11 @@ struct SipStack::Loop {
             return;
         }
         loop->branches.push_back(branch);
-        if (!loop->firstSight(branch->callId))
+        if (seen == Sight::Taken)
             return;
+        loop->remember(callId, false);
         const CallerNumber caller = CallerOfInvite(*msg, loop->habits);
-        loop->events.call(caller.kind == CallerNumber::Kind::Number ? caller.digits : QString(),
-                          branch->callId);
+        loop->events.call(caller.kind == CallerNumber::Kind::Number ? caller.digits : QString(), callId);
     }
 
     // The line never answers, so it never makes or takes an offer.

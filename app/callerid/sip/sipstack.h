@@ -13,6 +13,8 @@ struct SipStackEvents {
     std::function<void(bool registered, bool answered, const QString& reason)> registration;
     std::function<void(const QString& number, const QString& callId)> call;
     std::function<void(const QString& callId)> ended;
+    // The line listens for calls at this address (address:port).
+    std::function<void(const QString& address)> listening;
 };
 
 // The SIP library's event loop on a thread of its own, with the account's registration and the listener

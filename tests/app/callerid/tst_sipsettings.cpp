@@ -19,6 +19,8 @@ SipSettings shopLine() {
     s.transport = SipTransport::Tcp;
     s.prefixRules = QStringLiteral("9=;");
     s.extensions = QStringLiteral("800-899");
+    s.registerSeconds = 120;
+    s.caFile = QStringLiteral("/etc/ssl/certs/ca-certificates.crt");
     return s;
 }
 
@@ -65,6 +67,8 @@ private slots:
         QCOMPARE(read.transport, want.transport);
         QCOMPARE(read.prefixRules, want.prefixRules);
         QCOMPARE(read.extensions, want.extensions);
+        QCOMPARE(read.registerSeconds, want.registerSeconds);
+        QCOMPARE(read.caFile, want.caFile);
         QVERIFY(!fileBytes(iniPath()).contains("pass"));
         struct stat st {};
         QCOMPARE(stat(QFile::encodeName(SipPasswordPath()).constData(), &st), 0);
@@ -95,6 +99,8 @@ private slots:
         QTest::newRow("space in the address") << 4 << "服务器地址和账号中不能有空格";
         QTest::newRow("bad rule") << 5 << "号码前缀规则“9”格式不对，应为“前缀=替换;”";
         QTest::newRow("bad range") << 6 << "分机号范围“899-800”格式不对，应为“800-899”";
+        QTest::newRow("registration of 5 s") << 7 << "注册有效期必须是10到3600秒之间的整数";
+        QTest::newRow("no such certificate") << 8 << "无法读取服务器证书文件/nonexistent/pbx.pem";
     }
     void refusedSettingsStoreNothing() {
         QFETCH(int, fault);
@@ -119,8 +125,14 @@ private slots:
             case 5:
                 s.prefixRules = QStringLiteral("9");
                 break;
-            default:
+            case 6:
                 s.extensions = QStringLiteral("899-800");
+                break;
+            case 7:
+                s.registerSeconds = 5;
+                break;
+            default:
+                s.caFile = QStringLiteral("/nonexistent/pbx.pem");
                 break;
         }
         const QByteArray before = fileBytes(iniPath());
