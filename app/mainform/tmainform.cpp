@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "appstate.h"
+#include "callerid/sip/tsiplineform.h"
 #include "callerid/tcallform.h"
 #include "callerid/teldevicemanager.h"
 #include "callerid/telsettings.h"
@@ -169,6 +170,7 @@ void TMainForm::connectActions() {
     connect(MiBuy, &QAction::triggered, this, &TMainForm::MiBuyClick);
     connect(MIComAndUSB, &QAction::triggered, this, [this] { ShowSetDeviceForm(this); });
     connect(MIUsbToCom, &QAction::triggered, this, [this] { ShowUsbToComForm(this); });
+    connect(MISipLine, &QAction::triggered, this, [this] { ShowSipLineForm(TelDevices->sipLine(), this); });
     connect(MiAbout, &QAction::triggered, this, [this] { ShowAbout(this); });
     connect(MiHContent, &QAction::triggered, this, [this] { ShowManual(this); });
     connect(MiPrintSetup, &QAction::triggered, this, &TMainForm::MiPrintSetupClick);

@@ -41,6 +41,7 @@ public:
     QMenu* MiDeviceInfo;
     QAction* MIComAndUSB;
     QAction* MIUsbToCom;
+    QAction* MISipLine;
     QAction* MiSetSystem;
     QAction* MiSrcLog;
     QAction* MiQuit;

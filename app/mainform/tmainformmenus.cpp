@@ -58,6 +58,8 @@ void TMainForm::createMenus() {
     MIComAndUSB->setObjectName(QStringLiteral("MIComAndUSB"));
     MIUsbToCom = MiDeviceInfo->addAction(QStringLiteral("端口设置"));
     MIUsbToCom->setObjectName(QStringLiteral("MIUsbToCom"));
+    MISipLine = MiDeviceInfo->addAction(QStringLiteral("SIP线路"));
+    MISipLine->setObjectName(QStringLiteral("MISipLine"));
     MiSetSystem = addItem(MiSystem, QStringLiteral("MiSetSystem"), QStringLiteral("系统设定"));
     MiSrcLog = addItem(MiSystem, QStringLiteral("MiSrcLog"), QStringLiteral("日志查询"));
     MiSystem->addSeparator();

@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(itemNames(form.MiSystem),
                  (QStringList{"MiPrintSetup", "MiChangePwd", "MiUser", "-", "MiDeviceInfo", "MiSetSystem",
                               "MiSrcLog", "-", "MiQuit"}));
-        QCOMPARE(itemNames(form.MiDeviceInfo), (QStringList{"MIComAndUSB", "MIUsbToCom"}));
+        QCOMPARE(itemNames(form.MiDeviceInfo), (QStringList{"MIComAndUSB", "MIUsbToCom", "MISipLine"}));
         QCOMPARE(itemNames(form.MiInit), (QStringList{"MiProduct", "MiEmployee", "-", "MiParam"}));
         QCOMPARE(itemNames(form.MiSearch),
                  (QStringList{"MiSrcSale", "MiOverTime", "-", "MiSrcCust", "MiSrcBill", "MiSrcCall", "-",
