@@ -2,8 +2,6 @@
 // over an Ezdll box; beside it the library's own share (until its call-back, seen as the Memo1 echo).
 // Usage: bench_callerid [CALLS]   (default 100). The program's share should stay within 20 ms at p99.
 #include <QApplication>
-#include <QComboBox>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -11,26 +9,23 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QPushButton>
 #include <QRandomGenerator>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
 #include "appstate.h"
+#include "benchcalls.h"
 #include "benchdatabase.h"
 #include "callerid/tcallform.h"
 #include "callerid/telephonelibraries.h"
 #include "data/dmwater.h"
-#include "mainform/pagecontrol.h"
 #include "mainform/tabwindows.h"
 #include "mainform/tmainform.h"
-#include "ui/logon/tlogonform.h"
 
 namespace {
 
@@ -49,22 +44,6 @@ protected:
 private:
     std::function<void()> onPaint_;
 };
-
-bool pumpUntil(const std::function<bool()>& done, int timeoutMs) {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
-}
-
-double percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, static_cast<size_t>(p / 100.0 * values.size()));
-    return values[index];
-}
 
 QString simulator(const QStringList& arguments) {
     QProcess control;
@@ -109,7 +88,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     // Ezdll boxes are found by the library's periodic rescan.
-    if (!pumpUntil([] { return TelLibs().Begin_Tel(1, 2) == 1; }, 30000)) {
+    if (!bench::PumpUntil([] { return TelLibs().Begin_Tel(1, 2) == 1; }, 30000)) {
         std::printf("the Ezdll box did not come up\n");
         return 1;
     }
@@ -117,19 +96,7 @@ int main(int argc, char* argv[]) {
     TDMWater dataModule;
     SetDataModule(&dataModule);
     TMainForm mainForm;
-    QTimer logon;
-    QObject::connect(&logon, &QTimer::timeout, [&logon] {
-        auto* dialog = qobject_cast<TLogonForm*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        logon.stop();
-        dialog->cmbUser->setEditText(QStringLiteral("admin"));
-        dialog->EdtPwd->setText(QStringLiteral("admin"));
-        dialog->BBtnOK->click();
-    });
-    logon.start(10);
-    mainForm.show();
-    if (!pumpUntil([&] { return mainForm.PageControl1->isVisible(); }, 30000)) {
+    if (!bench::ShowLoggedOn(mainForm)) {
         std::printf("logon did not finish\n");
         return 1;
     }
@@ -157,13 +124,13 @@ int main(int argc, char* argv[]) {
         const int rowsBefore = callRows.recordCount();
         const qint64 ready = clock.nsecsElapsed();
         simulator({QStringLiteral("data"), boxId, number});
-        if (!pumpUntil([&] { return paintedAt >= 0; }, 30000)) {
+        if (!bench::PumpUntil([&] { return paintedAt >= 0; }, 30000)) {
             std::printf("call %d never reached the call tab\n", i);
             return 1;
         }
         const qint64 done = paintedAt;
         // The CallInfo row is written after the number is painted, in the same pass of the event loop.
-        if (!pumpUntil([&] { return callRows.recordCount() > rowsBefore; }, 30000)) {
+        if (!bench::PumpUntil([&] { return callRows.recordCount() > rowsBefore; }, 30000)) {
             std::printf("call %d was never stored\n", i);
             return 1;
         }
@@ -174,15 +141,15 @@ int main(int argc, char* argv[]) {
         QThread::msleep(QRandomGenerator::global()->bounded(150));
     }
     std::printf("bench_callerid: %d calls over Ezdll\n", calls);
-    std::printf("  number held -> EdtCallCode   p50 %7.1f ms  p99 %7.1f ms\n", percentile(total, 50),
-                percentile(total, 99));
+    std::printf("  number held -> EdtCallCode   p50 %7.1f ms  p99 %7.1f ms\n", bench::Percentile(total, 50),
+                bench::Percentile(total, 99));
     std::printf("  number held -> call-back     p50 %7.1f ms  p99 %7.1f ms (the library's share)\n",
-                percentile(library, 50), percentile(library, 99));
+                bench::Percentile(library, 50), bench::Percentile(library, 99));
     std::printf(
         "  call-back -> EdtCallCode     p50 %7.2f ms  p99 %7.2f ms (the program's share; limit 20 ms)\n",
-        percentile(program, 50), percentile(program, 99));
+        bench::Percentile(program, 50), bench::Percentile(program, 99));
     std::printf("  call-back -> CallInfo row    p50 %7.2f ms  p99 %7.2f ms (with the commit's disk sync)\n",
-                percentile(stored, 50), percentile(stored, 99));
+                bench::Percentile(stored, 50), bench::Percentile(stored, 99));
     server.terminate();
     server.waitForFinished(10000);
     return 0;
