@@ -10,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -52,16 +51,6 @@ QString simulator(const QStringList& arguments) {
     return QString::fromUtf8(control.readAllStandardOutput()).trimmed();
 }
 
-void copyShippedIni(const QString& dir) {
-    bench::CopyShippedIniFiles(QStringLiteral(KORVANE_SHIPPED_DIR), dir);
-    QFile ini(QDir(dir).filePath(QStringLiteral("Korvane.ini")));
-    ini.remove();
-    ini.open(QIODevice::WriteOnly);
-    ini.write(QStringEncoder("GBK").encode(
-        QStringLiteral("[SysInfo]\r\nCaption=Korvane\r\nNewTelFlash=0\r\n[Logs]\r\nWrite=1\r\n"
-                       "[TelDevice]\r\nCommCount=1\r\nCommPort=1;\r\n")));
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -72,7 +61,7 @@ int main(int argc, char* argv[]) {
 
     QTemporaryDir dir;
     bench::CreateBenchDatabase(dir.path());
-    copyShippedIni(dir.path());
+    bench::WriteCallCounterIni(dir.path(), QStringLiteral("[TelDevice]\r\nCommCount=1\r\nCommPort=1;\r\n"));
     qputenv("HALVIC_SIM", QFile::encodeName(dir.filePath(QStringLiteral("halvic.sock"))));
     QProcess server;
     server.start(QStringLiteral(HALVIC_SIM_PATH), {QStringLiteral("serve")});

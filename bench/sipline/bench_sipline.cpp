@@ -8,11 +8,9 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -31,15 +29,6 @@
 #include "mainform/tmainform.h"
 
 namespace {
-
-void writeKorvaneIni(const QString& dir) {
-    bench::CopyShippedIniFiles(QStringLiteral(KORVANE_SHIPPED_DIR), dir);
-    QFile ini(QDir(dir).filePath(QStringLiteral("Korvane.ini")));
-    ini.remove();
-    ini.open(QIODevice::WriteOnly);
-    ini.write(QStringEncoder("GBK").encode(
-        QStringLiteral("[SysInfo]\r\nCaption=Korvane\r\nNewTelFlash=0\r\n[Logs]\r\nWrite=1\r\n")));
-}
 
 // A caller's phone sending its INVITEs straight to the line over UDP on the loopback address.
 class Caller {
@@ -122,7 +111,7 @@ int main(int argc, char* argv[]) {
     QTemporaryDir dir;
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
     bench::CreateBenchDatabase(dir.path());
-    writeKorvaneIni(dir.path());
+    bench::WriteCallCounterIni(dir.path());
     // The registrar is never reached: the calls come straight to the line, as from a PBX that sends them
     // to a fixed address.
     SipSettings line;

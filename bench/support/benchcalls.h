@@ -3,13 +3,17 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <vector>
 
+#include "benchdatabase.h"
 #include "config/korvanesettings.h"
 #include "mainform/pagecontrol.h"
 #include "mainform/tmainform.h"
@@ -32,6 +36,18 @@ inline double Percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());
     const size_t index = std::min(values.size() - 1, static_cast<size_t>(p / 100.0 * values.size()));
     return values[index];
+}
+
+// The shipped INI files in the application directory dir, with a Korvane.ini of a counter that takes
+// calls: no flashing of unknown numbers, the log written, and the given lines (GBK, as the program reads it).
+inline void WriteCallCounterIni(const QString& dir, const QString& moreLines = QString()) {
+    CopyShippedIniFiles(QStringLiteral(KORVANE_SHIPPED_DIR), dir);
+    QFile ini(QDir(dir).filePath(QStringLiteral("Korvane.ini")));
+    ini.remove();
+    ini.open(QIODevice::WriteOnly);
+    ini.write(QStringEncoder("GBK").encode(
+        QStringLiteral("[SysInfo]\r\nCaption=Korvane\r\nNewTelFlash=0\r\n[Logs]\r\nWrite=1\r\n") +
+        moreLines));
 }
 
 // Shows the main window and logs on as admin; false when the logon did not finish. The offer to change

@@ -89,12 +89,8 @@ verify_certificate = no
 require_certificate = no
 )";
 
-// A caller through the proxy to the shop's account: the INVITE, its ringing, then the caller hangs up. The
-// CANCEL and the ACK of the 487 carry the INVITE's branch, four and seven steps back. The CANCEL's 200 and
-// the INVITE's 487 may come in either order.
-const char* const CallThenCancelScenario = R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
-<scenario name="call then cancel">
-  <send retrans="500">
+// The caller's INVITE to the shop's account, from the user part %CALLER%.
+const char* const CallerInvite = R"(  <send retrans="500">
     <![CDATA[
 INVITE sip:shop@[remote_ip]:[remote_port] SIP/2.0
 Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
@@ -107,7 +103,14 @@ Max-Forwards: 70
 Content-Length: 0
 
     ]]>
-  </send>
+  </send>)";
+
+// A caller through the proxy to the shop's account: the INVITE, its ringing, then the caller hangs up. The
+// CANCEL and the ACK of the 487 carry the INVITE's branch, four and seven steps back. The CANCEL's 200 and
+// the INVITE's 487 may come in either order.
+const char* const CallThenCancelScenario = R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
+<scenario name="call then cancel">
+%INVITE%
   <recv response="100" optional="true"/>
   <recv response="180"/>
   <pause milliseconds="300"/>
@@ -144,20 +147,7 @@ Content-Length: 0
 
 const char* const CallAnsweredElsewhereScenario = R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
 <scenario name="call answered elsewhere">
-  <send retrans="500">
-    <![CDATA[
-INVITE sip:shop@[remote_ip]:[remote_port] SIP/2.0
-Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
-From: "Caller" <sip:%CALLER%@[local_ip]:[local_port]>;tag=[call_number]
-To: <sip:shop@[remote_ip]:[remote_port]>
-Call-ID: [call_id]
-CSeq: 1 INVITE
-Contact: <sip:caller@[local_ip]:[local_port]>
-Max-Forwards: 70
-Content-Length: 0
-
-    ]]>
-  </send>
+%INVITE%
   <label id="1"/>
   <recv response="100" optional="true" next="1"/>
   <recv response="180" optional="true" next="1"/>
@@ -181,20 +171,7 @@ Content-Length: 0
 
 const char* const InviteOnlyScenario = R"(<?xml version="1.0" encoding="ISO-8859-1" ?>
 <scenario name="invite only">
-  <send>
-    <![CDATA[
-INVITE sip:shop@[remote_ip]:[remote_port] SIP/2.0
-Via: SIP/2.0/[transport] [local_ip]:[local_port];branch=[branch]
-From: "Caller" <sip:%CALLER%@[local_ip]:[local_port]>;tag=[call_number]
-To: <sip:shop@[remote_ip]:[remote_port]>
-Call-ID: [call_id]
-CSeq: 1 INVITE
-Contact: <sip:caller@[local_ip]:[local_port]>
-Max-Forwards: 70
-Content-Length: 0
-
-    ]]>
-  </send>
+%INVITE%
 </scenario>
 )";
 
@@ -390,8 +367,17 @@ QString Registrar::log() const {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll().right(4000)) : QString();
 }
 
+namespace {
+
+// A caller's scenario: the INVITE in its place, from that user part.
+QByteArray callerScenario(const char* scenario, const QString& callerUser) {
+    return QByteArray(scenario).replace("%INVITE%", CallerInvite).replace("%CALLER%", callerUser.toUtf8());
+}
+
+}  // namespace
+
 QByteArray CallThenCancel(const QString& callerUser) {
-    return QByteArray(CallThenCancelScenario).replace("%CALLER%", callerUser.toUtf8());
+    return callerScenario(CallThenCancelScenario, callerUser);
 }
 
 QByteArray CallThenCancelTwice(const QString& callerUser) {
@@ -402,11 +388,11 @@ QByteArray CallThenCancelTwice(const QString& callerUser) {
 }
 
 QByteArray CallAnsweredElsewhere(const QString& callerUser) {
-    return QByteArray(CallAnsweredElsewhereScenario).replace("%CALLER%", callerUser.toUtf8());
+    return callerScenario(CallAnsweredElsewhereScenario, callerUser);
 }
 
 QByteArray InviteOnly(const QString& callerUser) {
-    return QByteArray(InviteOnlyScenario).replace("%CALLER%", callerUser.toUtf8());
+    return callerScenario(InviteOnlyScenario, callerUser);
 }
 
 QByteArray RegisterPhone(int contactPort) {

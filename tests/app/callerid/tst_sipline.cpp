@@ -159,26 +159,15 @@ private slots:
         QVERIFY(!line.reason().isEmpty());
     }
 
-    void aCallRingsOnceAndEndsWhenTheCallerHangsUp() {
-        sipservices::Registrar registrar({{QStringLiteral("shop"), ShopPassword}});
-        QVERIFY2(registrar.start(), qPrintable(registrar.log()));
-        SipLine line;
-        QSignalSpy calls(&line, &SipLine::incomingCall);
-        QSignalSpy ended(&line, &SipLine::callEnded);
-        line.start(shopLine(registrar.port()));
-        QVERIFY2(waitForState(line, SipLine::State::Registered), qPrintable(line.reason()));
-        QString output;
-        const int exit = sipservices::RunSipp(sipservices::CallThenCancel(QStringLiteral("+8613912345678")),
-                                              registrar.port(), {}, &output);
-        QVERIFY2(exit == 0, qPrintable(output + registrar.log()));
-        QVERIFY(QTest::qWaitFor([&] { return ended.count() == 1; }, 5000));
-        QCOMPARE(calls.count(), 1);
-        QCOMPARE(calls.at(0).at(0).toString(), QStringLiteral("13912345678"));
-        QCOMPARE(ended.at(0).at(0).toString(), calls.at(0).at(1).toString());
+    // A call rings once and its branch ends when the caller hangs up, or when another phone of the account
+    // answers and the proxy cancels the line's branch after that phone's 200.
+    void aCallRingsOnceAndItsBranchEnds_data() {
+        QTest::addColumn<bool>("phoneAnswers");
+        QTest::newRow("the caller hangs up") << false;
+        QTest::newRow("the desk phone answers") << true;
     }
-
-    // Another phone of the account answers: the proxy cancels the line's branch after the phone's 200.
-    void aCallAnsweredAtThePhoneEndsTheLinesBranch() {
+    void aCallRingsOnceAndItsBranchEnds() {
+        QFETCH(bool, phoneAnswers);
         sipservices::Registrar registrar({{QStringLiteral("shop"), ShopPassword}});
         QVERIFY2(registrar.start(), qPrintable(registrar.log()));
         SipLine line;
@@ -187,19 +176,24 @@ private slots:
         line.start(shopLine(registrar.port()));
         QVERIFY2(waitForState(line, SipLine::State::Registered), qPrintable(line.reason()));
 
-        const int phonePort = sipservices::FreePort();
-        sipservices::Sipp phone;
-        QVERIFY(phone.start(sipservices::PhoneAnswers(), registrar.port(), {}, phonePort));
         QString output;
-        QVERIFY2(sipservices::RunSipp(
-                     sipservices::RegisterPhone(phonePort), registrar.port(),
-                     {QStringLiteral("-au"), QStringLiteral("shop"), QStringLiteral("-ap"), ShopPassword},
-                     &output) == 0,
+        sipservices::Sipp phone;
+        if (phoneAnswers) {
+            const int phonePort = sipservices::FreePort();
+            QVERIFY(phone.start(sipservices::PhoneAnswers(), registrar.port(), {}, phonePort));
+            QVERIFY2(sipservices::RunSipp(
+                         sipservices::RegisterPhone(phonePort), registrar.port(),
+                         {QStringLiteral("-au"), QStringLiteral("shop"), QStringLiteral("-ap"), ShopPassword},
+                         &output) == 0,
+                     qPrintable(output + registrar.log()));
+        }
+        const QString caller = QStringLiteral("+8613912345678");
+        const QByteArray call =
+            phoneAnswers ? sipservices::CallAnsweredElsewhere(caller) : sipservices::CallThenCancel(caller);
+        QVERIFY2(sipservices::RunSipp(call, registrar.port(), {}, &output) == 0,
                  qPrintable(output + registrar.log()));
-        QVERIFY2(sipservices::RunSipp(sipservices::CallAnsweredElsewhere(QStringLiteral("13912345678")),
-                                      registrar.port(), {}, &output) == 0,
-                 qPrintable(output + registrar.log()));
-        QVERIFY2(phone.finish(&output) == 0, qPrintable(output));
+        if (phoneAnswers)
+            QVERIFY2(phone.finish(&output) == 0, qPrintable(output));
         QVERIFY(QTest::qWaitFor([&] { return ended.count() == 1; }, 5000));
         QCOMPARE(calls.count(), 1);
         QCOMPARE(calls.at(0).at(0).toString(), QStringLiteral("13912345678"));
