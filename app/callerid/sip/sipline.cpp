@@ -12,6 +12,12 @@ void SipLine::start(const SipSettings& settings) {
     stop();
     if (!settings.enabled)
         return;
+    // Korvane.ini may have been edited by hand: a value the settings window would refuse never reaches the
+    // registrar (an expiry of 0, for one, would take the line's registration away).
+    if (const QString problem = settings.problem(); !problem.isEmpty()) {
+        report(State::NoAnswer, problem);
+        return;
+    }
     report(State::Registering, {});
     // Reported on this object's thread. A report still queued when the line is gone, or from a stack that
     // has been stopped since, is dropped.

@@ -286,7 +286,8 @@ struct SipStack::Loop {
     static void onControl(int, void*, void* arg) {
         auto* loop = static_cast<Loop*>(arg);
         loop->stopping = true;
-        // Unregister and let open transactions end, within a bound.
+        // Unregister and let open transactions end, within a bound; no new attempt starts meanwhile.
+        tmr_cancel(&loop->retry);
         loop->registration = static_cast<sipreg*>(mem_deref(loop->registration));
         tmr_start(
             &loop->closing, ClosingMs, [](void*) { re_cancel(); }, nullptr);

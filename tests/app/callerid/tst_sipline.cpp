@@ -150,6 +150,21 @@ private slots:
         }
     }
 
+    // Settings edited by hand into something the settings window refuses: told, and nothing is sent.
+    void settingsThatCannotBeUsedAreToldAndNotTried() {
+        sipservices::Registrar registrar({{QStringLiteral("shop"), ShopPassword}});
+        QVERIFY2(registrar.start(), qPrintable(registrar.log()));
+        SipSettings settings = shopLine(registrar.port());
+        settings.registerSeconds = 0;
+        SipLine line;
+        line.start(settings);
+        QCOMPARE(line.state(), SipLine::State::NoAnswer);
+        QCOMPARE(line.reason(), QStringLiteral("注册有效期必须是10到3600秒之间的整数"));
+        QTest::qWait(500);
+        QCOMPARE(line.state(), SipLine::State::NoAnswer);
+        QVERIFY(line.localAddress().isEmpty());
+    }
+
     void aRegistrarThatIsNotThereIsTold() {
         SipSettings settings = shopLine(sipservices::FreePort());
         settings.transport = SipTransport::Tcp;
