@@ -35,15 +35,16 @@ TSipLineForm::TSipLineForm(SipLine* line, QWidget* parent)
       EdtCaFile(named(new QLineEdit(this), "EdtCaFile")),
       EdtPrefixRules(named(new QLineEdit(this), "EdtPrefixRules")),
       EdtExtensions(named(new QLineEdit(this), "EdtExtensions")),
+      EdtRegisterSeconds(named(new QSpinBox(this), "EdtRegisterSeconds")),
       LblState(named(new QLabel(this), "LblState")),
       LblLocalAddress(named(new QLabel(this), "LblLocalAddress")),
       BBtnSave(named(new QPushButton(QStringLiteral("保存"), this), "BBtnSave")),
       BBtnClose(named(new QPushButton(QStringLiteral("关闭"), this), "BBtnClose")),
-      line_(line),
-      registerSeconds_(SipSettings::DefaultRegisterSeconds) {
+      line_(line) {
     setObjectName(QStringLiteral("SipLineForm"));
     setWindowTitle(QStringLiteral("SIP线路设置"));
     EdtPort->setRange(1, 65535);
+    EdtRegisterSeconds->setRange(SipSettings::MinRegisterSeconds, SipSettings::MaxRegisterSeconds);
     EdtPassword->setEchoMode(QLineEdit::Password);
     for (const SipTransport transport : {SipTransport::Udp, SipTransport::Tcp, SipTransport::Tls})
         CmbTransport->addItem(SipTransportName(transport));
@@ -70,6 +71,7 @@ TSipLineForm::TSipLineForm(SipLine* line, QWidget* parent)
     add(QStringLiteral("密码："), EdtPassword);
     add(QStringLiteral("号码前缀规则："), EdtPrefixRules);
     add(QStringLiteral("分机号范围："), EdtExtensions);
+    add(QStringLiteral("注册有效期（秒）："), EdtRegisterSeconds);
     add(QStringLiteral("注册状态："), LblState);
     add(QStringLiteral("本机地址："), LblLocalAddress);
     auto* buttons = new QHBoxLayout;
@@ -87,11 +89,11 @@ TSipLineForm::TSipLineForm(SipLine* line, QWidget* parent)
             EdtPort->setValue(tls ? SipSettings::DefaultTlsPort : SipSettings::DefaultPort);
     });
     connect(line_, &SipLine::stateChanged, this, &TSipLineForm::showState);
-    show(SipSettings::Load());
+    showSettings(SipSettings::Load());
     showState();
 }
 
-void TSipLineForm::show(const SipSettings& settings) {
+void TSipLineForm::showSettings(const SipSettings& settings) {
     ChkEnabled->setChecked(settings.enabled);
     EdtRegistrar->setText(settings.registrar);
     CmbTransport->setCurrentIndex(CmbTransport->findText(SipTransportName(settings.transport)));
@@ -102,7 +104,7 @@ void TSipLineForm::show(const SipSettings& settings) {
     EdtCaFile->setText(settings.caFile);
     EdtPrefixRules->setText(settings.prefixRules);
     EdtExtensions->setText(settings.extensions);
-    registerSeconds_ = settings.registerSeconds;
+    EdtRegisterSeconds->setValue(settings.registerSeconds);
 }
 
 SipSettings TSipLineForm::typed() const {
@@ -117,7 +119,7 @@ SipSettings TSipLineForm::typed() const {
     settings.caFile = EdtCaFile->text().trimmed();
     settings.prefixRules = EdtPrefixRules->text();
     settings.extensions = EdtExtensions->text();
-    settings.registerSeconds = registerSeconds_;
+    settings.registerSeconds = EdtRegisterSeconds->value();
     return settings;
 }
 

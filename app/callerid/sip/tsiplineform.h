@@ -28,6 +28,7 @@ public:
     QLineEdit* EdtCaFile;
     QLineEdit* EdtPrefixRules;
     QLineEdit* EdtExtensions;
+    QSpinBox* EdtRegisterSeconds;
     QLabel* LblState;
     QLabel* LblLocalAddress;
     QPushButton* BBtnSave;
@@ -36,12 +37,11 @@ public:
     void BBtnSaveClick();
 
 private:
-    void show(const SipSettings& settings);
+    void showSettings(const SipSettings& settings);
     SipSettings typed() const;
     void showState();
 
     SipLine* line_;
-    int registerSeconds_;
 };
 
 void ShowSipLineForm(SipLine* line, QWidget* parent);

@@ -47,6 +47,7 @@ private slots:
         QVERIFY(!form.ChkEnabled->isChecked());
         QCOMPARE(form.EdtPort->value(), SipSettings::DefaultPort);
         QCOMPARE(form.LblState->text(), QStringLiteral("未启用"));
+        QCOMPARE(form.EdtRegisterSeconds->value(), SipSettings::DefaultRegisterSeconds);
         form.CmbTransport->setCurrentText(QStringLiteral("TLS"));
         QCOMPARE(form.EdtPort->value(), SipSettings::DefaultTlsPort);
         form.CmbTransport->setCurrentText(QStringLiteral("UDP"));
@@ -71,6 +72,7 @@ private slots:
         QVERIFY(msgs->shown.empty());
         QCOMPARE(SipSettings::Load().password, ShopPassword);
         QCOMPARE(SipSettings::Load().port, registrar.port());
+        QCOMPARE(SipSettings::Load().registerSeconds, SipSettings::DefaultRegisterSeconds);
 
         // Switched off from the window, the line stops.
         form.ChkEnabled->setChecked(false);
